@@ -1,0 +1,24 @@
+# Third-party libraries, all from Debian packages (see scripts/setup).
+find_package(box2d CONFIG REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(glm CONFIG REQUIRED)
+find_package(nlohmann_json CONFIG REQUIRED)
+find_package(fmt CONFIG REQUIRED)
+find_package(Threads REQUIRED)
+
+# Recast/Detour ships no CMake config or pkg-config file.
+find_path(RECAST_INCLUDE_DIR recastnavigation/Recast.h REQUIRED)
+foreach(lib Recast Detour)
+  find_library(${lib}_LIBRARY ${lib} REQUIRED)
+  add_library(recast::${lib} UNKNOWN IMPORTED)
+  set_target_properties(recast::${lib} PROPERTIES
+    IMPORTED_LOCATION "${${lib}_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
+endforeach()
+
+if(STACKSHOP_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(STACKSHOP_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
