@@ -1,0 +1,44 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "platform/Component.h"
+#include "platform/PhysicsWorld.h"
+
+namespace sp {
+
+/// A collision shape in the floor plane: a solid shape or, with isTrigger, a trigger volume that
+/// reports enter and leave. Sizes are scaled by the object's world scale.
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    glm::vec3 center{0.0f};  ///< offset from the object, in its local frame
+
+    virtual ShapeDesc::Type shapeType() const = 0;
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    friend class PhysicsSystem;
+    std::uint64_t user_ = 0;    // id in contact events
+    ShapeId shape_ = 0;         // when part of a Rigidbody
+    BodyId staticBody_ = 0;     // when standing alone
+    BodyId ownerBody_ = 0;      // the rigidbody body it was added to
+};
+
+/// A box; `size` x and z span the floor plane (y is the height, kept for drawing).
+class BoxCollider : public Collider {
+public:
+    glm::vec3 size{1.0f};
+    ShapeDesc::Type shapeType() const override { return ShapeDesc::Type::Box; }
+};
+
+/// A circle in the floor plane: a cylinder, capsule or sphere seen from above.
+class CircleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    ShapeDesc::Type shapeType() const override { return ShapeDesc::Type::Circle; }
+};
+
+}  // namespace sp

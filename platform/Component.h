@@ -1,0 +1,115 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace sp {
+
+class Engine;
+class GameObject;
+
+/// Base of every behaviour attached to a scene object.
+///
+/// Lifecycle, in the order the engine calls the hooks (see Engine for the frame order):
+///  - awake(): the creation step, once, when the object is first active in the hierarchy
+///    (at scene load, instantiation, addComponent on an active object, or the first setActive(true)).
+///  - onEnable(): each time the component becomes enabled on an active object; right after
+///    awake() the first time. Called synchronously inside setActive / setEnabled.
+///  - start(): the first-frame step, once, at frame step 2 before the component's first physics
+///    step or frame hook; only while enabled and active.
+///  - fixedUpdate(): every physics step (0.02 s); update(): every frame; lateUpdate(): every frame
+///    after tweens. Only while started, enabled and active.
+///  - onDisable(): each time it stops being enabled-and-active, also before destruction.
+///  - onDestroy(): once, when the object is removed (end of frame), if awake() ran.
+///  - onApplicationQuit(): once, at an orderly quit, before everything is destroyed.
+///  - onTriggerEnter/Exit(other), onCollisionEnter(other): physics contacts of this object's
+///    colliders, delivered after the physics step (a leave caused by switching an object off or
+///    destroying it is delivered at once, also to the object being switched off).
+/// Within a pass, components are visited in scene order: scene-file order (depth first), then
+/// the order objects were created or instantiated, and on one object, the order they were added.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return object_; }
+    Engine& engine() const;
+
+    /// The component's own switch. Disabling calls onDisable (if it was active), enabling calls
+    /// onEnable (if its object is active in the hierarchy).
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    /// Enabled, on an object that is active in the hierarchy, and awake.
+    bool isActiveAndEnabled() const;
+
+    // ---- scheduled calls of own steps, by name -------------------------------------------
+    /// Runs the step named `step` once after `delaySeconds` of game time (<= 0: next frame).
+    /// The step must have been defined with defineStep; an unknown name is a programming error
+    /// and throws std::invalid_argument.
+    void invoke(std::string_view step, double delaySeconds);
+    /// Cancels every pending call of `step` (nothing happens when there is none).
+    void cancelInvoke(std::string_view step);
+    /// Cancels every pending call of every step of this component.
+    void cancelAllInvokes();
+    /// Whether a call of `step` is pending.
+    bool isInvoking(std::string_view step) const;
+
+    // ---- routines -------------------------------------------------------------------------
+    /// Starts a routine owned by this component: it runs at once until its first wait and dies
+    /// with the component.
+    Routine startRoutine(Routine r);
+
+    // ---- lifecycle hooks -------------------------------------------------------------------
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onApplicationQuit() {}
+    virtual void onTriggerEnter(GameObject* /*other*/) {}
+    virtual void onTriggerExit(GameObject* /*other*/) {}
+    virtual void onCollisionEnter(GameObject* /*other*/) {}
+
+    /// The registered type name (scene files and state dumps use it); empty when unregistered.
+    const std::string& typeName() const { return typeName_; }
+
+protected:
+    /// Defines a step that invoke() can call by name. Define steps in the constructor.
+    void defineStep(std::string name, std::function<void()> fn);
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Scheduler;
+    friend class ComponentRegistry;
+    friend class PhysicsSystem;
+
+    int stepIndex(std::string_view name) const;
+
+    struct Step {
+        std::string name;
+        std::function<void()> fn;
+        std::uint32_t generation = 0;
+        int pending = 0;
+    };
+
+    GameObject* object_ = nullptr;
+    std::string typeName_;
+    std::vector<Step> steps_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool live_ = false;       // onEnable called and onDisable not yet
+    bool destroyed_ = false;  // onDestroy called
+};
+
+}  // namespace sp

@@ -1,0 +1,336 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/ComponentRegistry.h"
+#include "platform/MemoryPrefs.h"
+#include "platform/Navigation.h"
+#include "platform/PhysicsSystem.h"
+#include "platform/PlatformComponents.h"
+#include "platform/SceneManager.h"
+#include "platform/TweenSystem.h"
+
+namespace sp {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-9;
+}
+
+Engine::Engine()
+    : tweens_(std::make_unique<TweenSystem>()),
+      physics_(std::make_unique<PhysicsSystem>(*this)),
+      navigation_(std::make_unique<Navigation>(*this)),
+      scenes_(std::make_unique<SceneManager>(*this)),
+      registry_(std::make_unique<ComponentRegistry>()),
+      prefs_(std::make_unique<MemoryPrefs>()) {
+    registerPlatformComponents(*registry_);
+}
+
+Engine::~Engine() {
+    // Tear down without hooks: the game had its chance in quit().
+    routines_.killAll();
+    for (auto& o : objects_) {
+        for (auto& c : o->components_) c->markDestroyed();
+        o->markDestroyed();
+    }
+    components_.clear();
+    objects_.clear();
+}
+
+void Engine::setPrefs(std::unique_ptr<PrefsStore> store) { prefs_ = std::move(store); }
+
+// ---- objects ---------------------------------------------------------------------------------
+
+GameObject* Engine::createStaged(std::string name) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    return objects_.back().get();
+}
+
+GameObject* Engine::createObject(std::string name, GameObject* parent) {
+    GameObject* obj = createStaged(std::move(name));
+    obj->live_ = true;
+    if (parent) {
+        obj->parent_ = parent;
+        parent->children_.push_back(obj);
+    } else {
+        rootOrder_.push_back(obj);
+    }
+    if (!parent || parent->activeInHierarchy_) activateTree(obj);
+    return obj;
+}
+
+void Engine::goLive(const std::vector<GameObject*>& roots) {
+    // Register every component first (scene order), so hooks of early objects can already find
+    // later ones; then run awake/onEnable depth first.
+    std::function<void(GameObject*)> mark = [&](GameObject* o) {
+        o->live_ = true;
+        for (auto& c : o->components_) registerComponent(c.get());
+        for (auto* ch : o->children_) mark(ch);
+    };
+    for (auto* r : roots) {
+        mark(r);
+        if (!r->parent_) rootOrder_.push_back(r);
+    }
+    for (auto* r : roots)
+        if (r->activeSelf_ && (!r->parent_ || r->parent_->activeInHierarchy_)) activateTree(r);
+}
+
+void Engine::discardStaged(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> all;
+    std::function<void(GameObject*)> collect = [&](GameObject* o) {
+        all.push_back(o);
+        for (auto* ch : o->children_) collect(ch);
+    };
+    for (auto* r : roots) collect(r);
+    for (auto* o : all) {
+        for (auto& c : o->components_) c->markDestroyed();
+        o->markDestroyed();
+    }
+    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
+        return std::find(all.begin(), all.end(), p.get()) != all.end();
+    });
+}
+
+void Engine::registerComponent(Component* c) { components_.push_back(c); }
+
+void Engine::activateTree(GameObject* obj) {
+    obj->activeInHierarchy_ = obj->live_ && obj->activeSelf_ && (!obj->parent_ || obj->parent_->activeInHierarchy_);
+    if (!obj->activeInHierarchy_) return;
+    // Index loop: a hook may add components or children.
+    for (std::size_t i = 0; i < obj->components_.size(); ++i) {
+        Component* c = obj->components_[i].get();
+        if (!obj->activeInHierarchy_) return;  // a hook switched the object off again
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+        }
+        if (c->enabled_ && obj->activeInHierarchy_) enableComponent(c);
+    }
+    for (std::size_t i = 0; i < obj->children_.size(); ++i) {
+        GameObject* ch = obj->children_[i];
+        if (ch->activeSelf_ && !ch->activeInHierarchy_) activateTree(ch);
+    }
+}
+
+void Engine::deactivateTree(GameObject* obj) {
+    if (!obj->activeInHierarchy_) return;
+    obj->activeInHierarchy_ = false;
+    for (std::size_t i = 0; i < obj->components_.size(); ++i) disableComponent(obj->components_[i].get());
+    for (std::size_t i = 0; i < obj->children_.size(); ++i) deactivateTree(obj->children_[i]);
+}
+
+void Engine::enableComponent(Component* c) {
+    if (c->live_ || c->destroyed_ || !c->awoken_) return;
+    c->live_ = true;
+    if (!c->started_ && !c->startQueued_) {
+        c->startQueued_ = true;
+        startQueue_.push_back(c);
+    }
+    c->onEnable();
+}
+
+void Engine::disableComponent(Component* c) {
+    if (!c->live_) return;
+    c->live_ = false;
+    c->onDisable();
+}
+
+void Engine::destroy(GameObject* obj) {
+    if (!obj || obj->destroyRequested_ || !obj->alive()) return;
+    obj->destroyRequested_ = true;
+    destroyQueue_.push_back(obj);
+}
+
+void Engine::destroy(GameObject* obj, double delaySeconds) {
+    if (!obj) return;
+    if (delaySeconds <= 0) {
+        destroy(obj);
+        return;
+    }
+    delayedDestroys_.push_back({clock_.time + delaySeconds, WeakRef<GameObject>(obj)});
+}
+
+void Engine::dontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    GameObject* r = obj->root();
+    r->persistent_ = true;
+    std::function<void(GameObject*)> clear = [&](GameObject* o) {
+        o->sceneName_.clear();
+        for (auto* c : o->children_) clear(c);
+    };
+    clear(r);
+}
+
+void Engine::destroyNow(const std::vector<GameObject*>& roots) {
+    // Hooks for every tree first (onDisable, then onDestroy), then one removal pass.
+    std::vector<GameObject*> all;
+    std::function<void(GameObject*)> collect = [&](GameObject* o) {
+        all.push_back(o);
+        for (auto* ch : o->children_) collect(ch);
+    };
+    for (auto* r : roots) {
+        const std::size_t first = all.size();
+        collect(r);
+        if (r->activeInHierarchy_) deactivateTree(r);
+        for (std::size_t i = first; i < all.size(); ++i)
+            for (std::size_t k = 0; k < all[i]->components_.size(); ++k) {
+                Component* c = all[i]->components_[k].get();
+                if (c->awoken_ && !c->destroyed_) {
+                    c->destroyed_ = true;
+                    c->onDestroy();
+                }
+            }
+    }
+    std::unordered_set<const void*> gone;
+    for (auto* r : roots) {
+        if (r->parent_) std::erase(r->parent_->children_, r);
+        else std::erase(rootOrder_, r);
+        r->parent_ = nullptr;
+    }
+    for (auto* o : all) {
+        gone.insert(o);
+        for (auto& c : o->components_) {
+            gone.insert(c.get());
+            routines_.killOwner(c.get());
+            c->markDestroyed();
+        }
+        o->live_ = false;
+        o->activeInHierarchy_ = false;
+        o->markDestroyed();
+    }
+    std::erase_if(components_, [&](Component* c) { return c && gone.count(c); });
+    std::erase_if(startQueue_, [&](Component* c) { return gone.count(c); });
+    std::erase_if(destroyQueue_, [&](GameObject* o) { return gone.count(o); });
+    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return gone.count(p.get()); });
+}
+
+void Engine::destroyPending() {
+    for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
+        if (!it->target) {
+            it = delayedDestroys_.erase(it);
+        } else if (clock_.time + kTimeEpsilon >= it->time) {
+            destroy(it->target.get());
+            it = delayedDestroys_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // A destroy hook may request more destruction: loop until the queue is empty.
+    while (!destroyQueue_.empty()) {
+        std::vector<GameObject*> queue;
+        queue.swap(destroyQueue_);
+        std::vector<GameObject*> tops;  // objects under another queued one go with it
+        for (auto* o : queue) {
+            bool ancestorQueued = false;
+            for (auto* p = o->parent_; p; p = p->parent_)
+                if (p->destroyRequested_) ancestorQueued = true;
+            if (!ancestorQueued) tops.push_back(o);
+        }
+        destroyNow(tops);
+    }
+}
+
+void Engine::destroySceneObjects() {
+    std::vector<GameObject*> scene;
+    for (auto* r : rootOrder_)
+        if (!r->persistent_) scene.push_back(r);
+    destroyNow(scene);
+}
+
+std::vector<GameObject*> Engine::roots() const { return rootOrder_; }
+
+GameObject* Engine::findBySceneId(std::string_view id) const {
+    std::function<GameObject*(GameObject*)> find = [&](GameObject* o) -> GameObject* {
+        if (o->sceneId_ == id) return o;
+        for (auto* c : o->children_)
+            if (auto* f = find(c)) return f;
+        return nullptr;
+    };
+    for (auto* r : rootOrder_)
+        if (auto* f = find(r)) return f;
+    return nullptr;
+}
+
+GameObject* Engine::findByName(std::string_view name) const {
+    for (auto* r : rootOrder_) {
+        if (r->name_ == name) return r;
+        if (auto* f = r->findChild(name)) return f;
+    }
+    return nullptr;
+}
+
+// ---- the frame -------------------------------------------------------------------------------
+
+void Engine::runStarts() {
+    // Starts may activate more objects; those start in this same step.
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        if (!c->alive() || c->started_) continue;
+        if (!c->live_) {
+            c->startQueued_ = false;  // disabled again before its first frame: queue it next enable
+            continue;
+        }
+        c->started_ = true;
+        c->start();
+    }
+    startQueue_.clear();
+}
+
+void Engine::forEachLive(void (Component::*hook)()) {
+    const std::size_t n = components_.size();  // components added during the pass wait
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_) (c->*hook)();
+    }
+}
+
+void Engine::step(double dt) {
+    if (quit_) return;
+    if (dt < 0) dt = 0;
+    ++clock_.frame;
+    clock_.frameTime += dt;
+
+    scenes_->applyPending();                       // 1
+    clock_.time = clock_.fixedTime;
+    runStarts();                                   // 2
+
+    while (clock_.fixedTime + Clock::kFixedDeltaTime <= clock_.frameTime + kTimeEpsilon) {  // 3
+        clock_.fixedTime += Clock::kFixedDeltaTime;
+        clock_.time = clock_.fixedTime;
+        clock_.deltaTime = Clock::kFixedDeltaTime;
+        clock_.inFixedStep = true;
+        ++clock_.fixedSteps;
+        forEachLive(&Component::fixedUpdate);
+        physics_->step(Clock::kFixedDeltaTime);
+        clock_.inFixedStep = false;
+    }
+
+    clock_.time = clock_.frameTime;
+    clock_.deltaTime = dt;
+    forEachLive(&Component::update);               // 4
+    scheduler_.fireDue(clock_.time, clock_.frame); // 5
+    routines_.resumeDue();                         // 6
+    tweens_->update(dt);                           // 7
+    forEachLive(&Component::lateUpdate);           // 8
+    destroyPending();                              // 9
+}
+
+void Engine::runFor(double seconds, double frameDt) {
+    if (frameDt <= 0) return;
+    const double end = clock_.frameTime + seconds - kTimeEpsilon;
+    while (clock_.frameTime < end && !quit_) step(frameDt);
+}
+
+bool Engine::quit() {
+    if (quit_) return true;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->awoken_ && c->gameObject()->activeInHierarchy()) c->onApplicationQuit();
+    }
+    destroyNow(std::vector<GameObject*>(rootOrder_));
+    quit_ = true;
+    return prefs_->flush();
+}
+
+}  // namespace sp

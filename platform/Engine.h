@@ -1,0 +1,180 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Routine.h"
+#include "platform/Scheduler.h"
+#include "platform/WeakRef.h"
+
+namespace sp {
+
+class ComponentRegistry;
+class Navigation;
+class PhysicsSystem;
+class PrefsStore;
+class SceneManager;
+class TweenSystem;
+
+/// The engine: owns every scene object and every service, and steps them.
+///
+/// One frame (step), in this order:
+///  1. a pending scene load takes effect: non-persistent objects are destroyed (onDisable,
+///     onDestroy), the new scene's objects are created and get awake/onEnable in scene order;
+///  2. start() of every component that became active and has not started;
+///  3. the physics steps that are due (0 or more, fixed 0.02 s): fixedUpdate hooks, then the
+///     physics step, then its trigger and collision events;
+///  4. update hooks;
+///  5. scheduled calls that are due, oldest due time first;
+///  6. routines whose frame or time has come;
+///  7. tweens advance, with their update and completion callbacks;
+///  8. lateUpdate hooks;
+///  9. deferred destruction: objects whose destroy was requested are removed.
+/// Hooks run in scene order (see Component). Objects activated during a pass get their start()
+/// at step 2 of the next frame and join the hook passes from then on.
+///
+/// Tests make their own Engine; nothing is global, so nothing leaks between them.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- objects -----------------------------------------------------------------------------
+    /// A new empty object, live and active at once (root, or under `parent`).
+    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    /// Requests removal of `obj` and everything under it at the end of the frame. The object
+    /// stays usable (and references to it valid) until then. Repeated requests do nothing.
+    void destroy(GameObject* obj);
+    /// Removes `obj` after `delaySeconds` of game time.
+    void destroy(GameObject* obj, double delaySeconds);
+    /// Marks the root of `obj` to survive scene loads.
+    void dontDestroyOnLoad(GameObject* obj);
+
+    /// Every live root object in scene order.
+    std::vector<GameObject*> roots() const;
+    /// The first live object (depth first, scene order) with this scene id.
+    GameObject* findBySceneId(std::string_view id) const;
+    /// The first live object named `name`.
+    GameObject* findByName(std::string_view name) const;
+
+    /// The first component of class T on an object active in the hierarchy (scene order), or
+    /// nullptr. Destroy-requested objects are still found until they are removed.
+    template <class T>
+    T* findObjectOfType() const {
+        for (Component* c : components_)
+            if (c && c->gameObject()->activeInHierarchy())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && (includeInactive || c->gameObject()->activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+
+    // ---- time --------------------------------------------------------------------------------
+    const Clock& clock() const { return clock_; }
+    /// Runs one frame of `dt` seconds (see the order above).
+    void step(double dt = Clock::kFrameDeltaTime);
+    /// Runs frames of `frameDt` until `seconds` of game time have passed.
+    void runFor(double seconds, double frameDt = Clock::kFrameDeltaTime);
+    /// The frame rate the game asks for (the desktop loop honours it).
+    int targetFrameRate() const { return targetFrameRate_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+    // ---- application -------------------------------------------------------------------------
+    /// Orderly quit: onApplicationQuit of every component on an active object (scene order),
+    /// then every object is destroyed (onDisable, onDestroy), then the prefs store is flushed.
+    /// Returns whether that flush succeeded. Later steps do nothing.
+    bool quit();
+    bool hasQuit() const { return quit_; }
+
+    // ---- services ----------------------------------------------------------------------------
+    Scheduler& scheduler() { return scheduler_; }
+    RoutineRunner& routines() { return routines_; }
+    TweenSystem& tweens() { return *tweens_; }
+    PhysicsSystem& physics() { return *physics_; }
+    Navigation& navigation() { return *navigation_; }
+    SceneManager& scenes() { return *scenes_; }
+    ComponentRegistry& registry() { return *registry_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    /// The prefs store. An in-memory one until setPrefs gives another.
+    PrefsStore& prefs() { return *prefs_; }
+    void setPrefs(std::unique_ptr<PrefsStore> store);
+
+    /// Per-engine state of type T (the game's "static" values), made on first use and kept for
+    /// the engine's life, across scene loads.
+    template <class T>
+    T& statics() {
+        auto& slot = statics_[std::type_index(typeid(T))];
+        if (!slot) slot = std::shared_ptr<void>(std::make_shared<T>());
+        return *static_cast<T*>(slot.get());
+    }
+
+    // ---- used by the scene loader and the services -------------------------------------------
+    /// A new object that is not yet part of the scene: no hooks run until goLive().
+    GameObject* createStaged(std::string name);
+    /// Makes staged roots (and their trees) live: awake/onEnable in depth-first order.
+    void goLive(const std::vector<GameObject*>& roots);
+    /// Deletes staged objects that never went live (a refused scene file). No hooks run.
+    void discardStaged(const std::vector<GameObject*>& roots);
+    /// Destroys every live non-persistent object now (a scene switch).
+    void destroySceneObjects();
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void activateTree(GameObject* obj);
+    void deactivateTree(GameObject* obj);
+    void enableComponent(Component* c);
+    void disableComponent(Component* c);
+    void registerComponent(Component* c);
+    void runStarts();
+    void destroyNow(const std::vector<GameObject*>& roots);
+    void destroyPending();
+    void forEachLive(void (Component::*hook)());
+
+    Clock clock_;
+    int targetFrameRate_ = -1;
+    bool quit_ = false;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
+    std::vector<GameObject*> rootOrder_;                // live roots, scene order
+    std::vector<Component*> components_;                // live components, scene order (may hold nulls)
+    std::vector<Component*> startQueue_;
+    std::vector<GameObject*> destroyQueue_;
+    struct DelayedDestroy {
+        double time;
+        WeakRef<GameObject> target;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+
+    Log log_;
+    Random random_;
+    Scheduler scheduler_;
+    RoutineRunner routines_{*this};
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<PhysicsSystem> physics_;
+    std::unique_ptr<Navigation> navigation_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<ComponentRegistry> registry_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
+};
+
+}  // namespace sp

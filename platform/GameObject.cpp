@@ -1,0 +1,138 @@
+#include "platform/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+#include "platform/Engine.h"
+
+namespace sp {
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+GameObject::~GameObject() = default;
+
+bool GameObject::persistent() const {
+    const GameObject* r = this;
+    while (r->parent_) r = r->parent_;
+    return r->persistent_;
+}
+
+GameObject* GameObject::root() {
+    GameObject* r = this;
+    while (r->parent_) r = r->parent_;
+    return r;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (!live_) return;
+    const bool parentActive = !parent_ || parent_->activeInHierarchy_;
+    if (active && parentActive)
+        engine_->activateTree(this);
+    else if (!active && parentActive)
+        engine_->deactivateTree(this);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    activeInHierarchy_ = live_ && activeSelf_ && parentActive;
+    for (auto* c : children_) c->refreshActive(activeInHierarchy_);
+}
+
+void GameObject::setParent(GameObject* newParent, bool keepWorld) {
+    if (newParent == parent_) return;
+    for (auto* p = newParent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle: refuse quietly
+
+    const glm::vec3 worldPos = position();
+    const glm::quat worldRot = rotation();
+    const glm::vec3 worldScale = lossyScale();
+    const bool wasActive = activeInHierarchy_;
+
+    if (parent_) std::erase(parent_->children_, this);
+    else if (live_) std::erase(engine_->rootOrder_, this);
+    parent_ = newParent;
+    if (parent_) parent_->children_.push_back(this);
+    else if (live_) engine_->rootOrder_.push_back(this);
+
+    if (keepWorld) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
+        localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                                ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                                ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+    }
+
+    if (!live_) return;
+    const bool nowActive = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (nowActive && !wasActive) engine_->activateTree(this);
+    else if (!nowActive && wasActive) engine_->deactivateTree(this);
+}
+
+GameObject* GameObject::findChild(std::string_view name) const {
+    for (auto* c : children_) {
+        if (c->name_ == name) return c;
+        if (auto* f = c->findChild(name)) return f;
+    }
+    return nullptr;
+}
+
+std::string GameObject::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+int GameObject::siblingIndex() const {
+    if (!parent_) return 0;
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return static_cast<int>(it - parent_->children_.begin());
+}
+
+glm::vec3 GameObject::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+glm::quat GameObject::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+glm::vec3 GameObject::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void GameObject::setPosition(const glm::vec3& world) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+}
+
+void GameObject::setRotation(const glm::quat& world) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+glm::vec3 GameObject::transformPoint(const glm::vec3& local) const {
+    return position() + rotation() * (lossyScale() * local);
+}
+
+glm::vec3 GameObject::inverseTransformPoint(const glm::vec3& world) const {
+    const glm::vec3 s = lossyScale();
+    const glm::vec3 v = glm::inverse(rotation()) * (world - position());
+    return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
+}
+
+glm::vec3 GameObject::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+
+float GameObject::yawDegrees() const {
+    const glm::vec3 f = forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    components_.push_back(std::move(c));
+    if (!live_) return;
+    engine_->registerComponent(raw);
+    if (activeInHierarchy_) engine_->enableComponent(raw);
+}
+
+}  // namespace sp

@@ -1,0 +1,151 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/Component.h"
+#include "platform/Object.h"
+
+namespace sp {
+
+class Engine;
+
+/// A scene object: name, tag, self-active flag, a place in the hierarchy, a transform and
+/// components. Owned by the Engine; create objects with Engine::createObject or by loading and
+/// instantiating scene data, remove them with Engine::destroy (effective at the end of the frame).
+///
+/// Transform: local position, rotation (a quaternion) and scale relative to the parent; world
+/// values are derived on request. Scale is applied per axis (no skew), as the store needs.
+class GameObject : public Object {
+public:
+    GameObject(Engine& engine, std::string name);
+    ~GameObject() override;
+
+    Engine& engine() const { return *engine_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+    /// The id given in scene data (empty for objects made at run time); unique per loaded scene.
+    const std::string& sceneId() const { return sceneId_; }
+    /// The scene that loaded it ("" when made at run time or moved to the persistent scene).
+    const std::string& sceneName() const { return sceneName_; }
+    /// Survives scene loads (set with Engine::dontDestroyOnLoad; always true for the whole tree).
+    bool persistent() const;
+
+    // ---- activity ----------------------------------------------------------------------------
+    bool activeSelf() const { return activeSelf_; }
+    /// Self-active and every parent active.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Shows or hides this object and everything under it. Components that become active get
+    /// awake/onEnable at once (depth first, in order); those that stop get onDisable at once.
+    void setActive(bool active);
+    /// Destroy requested; removed at the end of the frame.
+    bool destroyRequested() const { return destroyRequested_; }
+
+    // ---- hierarchy ---------------------------------------------------------------------------
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    GameObject* root();
+    /// Re-parents; with keepWorld the world position, rotation and scale stay as they were.
+    void setParent(GameObject* newParent, bool keepWorld = true);
+    /// The child named `name`, searched depth first; nullptr when there is none.
+    GameObject* findChild(std::string_view name) const;
+    /// "Root/Child/Grandchild".
+    std::string path() const;
+    int siblingIndex() const;
+
+    // ---- transform ---------------------------------------------------------------------------
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    glm::vec3 lossyScale() const;
+    void setPosition(const glm::vec3& world);
+    void setRotation(const glm::quat& world);
+    /// Local point → world point.
+    glm::vec3 transformPoint(const glm::vec3& local) const;
+    /// World point → local point.
+    glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+    /// The world direction of local +z.
+    glm::vec3 forward() const;
+    /// Rotation about world up in degrees (for reports and the floor-plane physics).
+    float yawDegrees() const;
+
+    // ---- components --------------------------------------------------------------------------
+    /// Adds a component. On an object that is live in the scene and active, awake/onEnable run
+    /// at once.
+    template <class T, class... A>
+    T* addComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    /// The first component of class T (or derived), or nullptr.
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    /// Searches this object, then its children depth first.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (auto* ch : children_)
+            if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Engine;
+    friend class SceneFileBuilder;
+    void attach(std::unique_ptr<Component> c);
+    void refreshActive(bool parentActive);
+
+    Engine* engine_;
+    std::string name_;
+    std::string tag_;
+    std::string sceneId_;
+    std::string sceneName_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // false until the object is live in the scene
+    bool live_ = false;               // part of the running scene (not staged)
+    bool persistent_ = false;
+    bool destroyRequested_ = false;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace sp

@@ -1,0 +1,44 @@
+#include "platform/Navigation.h"
+
+#include "platform/Engine.h"
+
+namespace sp {
+
+void NavSurface::onEnable() { engine().navigation().markDirty(); }
+void NavSurface::onDisable() { engine().navigation().markDirty(); }
+
+bool Navigation::rebuild() {
+    dirty_ = false;
+    NavBuildInput in;
+    in.settings = settings;
+    for (NavSurface* s : engine_.findObjectsOfType<NavSurface>()) {
+        if (!s->enabled()) continue;
+        const GameObject& o = *s->gameObject();
+        NavBox box;
+        box.center = o.transformPoint(s->center);
+        box.halfExtents = glm::abs(s->size * o.lossyScale()) * 0.5f;
+        box.yawDegrees = o.yawDegrees();
+        (s->obstacle ? in.obstacles : in.walkable).push_back(box);
+    }
+    mesh_.reset();
+    error_.clear();
+    if (in.walkable.empty()) {
+        error_ = "no walkable surface in the scene";
+        return false;
+    }
+    mesh_ = NavMesh::build(in, error_);
+    return mesh_ != nullptr;
+}
+
+NavPath Navigation::calculatePath(const glm::vec3& from, const glm::vec3& to) {
+    if (dirty_) rebuild();
+    if (!mesh_) return {};
+    return mesh_->findPath(from, to);
+}
+
+bool Navigation::nearestPoint(const glm::vec3& p, glm::vec3& out) {
+    if (dirty_) rebuild();
+    return mesh_ && mesh_->nearestPoint(p, out);
+}
+
+}  // namespace sp

@@ -1,0 +1,50 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/Component.h"
+#include "platform/NavMesh.h"
+
+namespace sp {
+
+class Engine;
+
+/// Marks a box of the scene for the navigation mesh: a walkable floor (its top face) or, with
+/// `obstacle`, a solid block that paths go around. `size` is the full box size before scale.
+class NavSurface : public Component {
+public:
+    glm::vec3 size{1.0f};
+    glm::vec3 center{0.0f};
+    bool obstacle = false;
+
+    void onEnable() override;
+    void onDisable() override;
+};
+
+/// The navigation service: a mesh built from the active NavSurfaces, rebuilt on the first query
+/// after any of them was switched on or off (so once per scene load in practice).
+class Navigation {
+public:
+    explicit Navigation(Engine& e) : engine_(e) {}
+
+    /// A path over all areas from `from` to `to` (see NavMesh::findPath). Invalid when there is
+    /// no mesh (no walkable surface, or the build failed: see lastError).
+    NavPath calculatePath(const glm::vec3& from, const glm::vec3& to);
+    bool nearestPoint(const glm::vec3& p, glm::vec3& out);
+
+    void markDirty() { dirty_ = true; }
+    /// Builds the mesh now; false (and lastError) when it cannot be built.
+    bool rebuild();
+    const std::string& lastError() const { return error_; }
+    NavBuildSettings settings;
+
+private:
+    Engine& engine_;
+    std::unique_ptr<NavMesh> mesh_;
+    bool dirty_ = true;
+    std::string error_;
+};
+
+}  // namespace sp

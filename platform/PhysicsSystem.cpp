@@ -1,0 +1,215 @@
+#include "platform/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Rigidbody.h"
+
+namespace sp {
+
+namespace {
+// Transforms moved by less than this since the last step are not teleports.
+constexpr float kSyncEpsilon = 1e-5f;
+
+float yawRadians(const GameObject& o) {
+    const glm::vec3 f = o.forward();
+    return std::atan2(f.x, f.z);
+}
+// Our yaw turns +z toward +x; the plane's angle turns its +x toward +y (our +z): opposite sense.
+float planeAngle(const GameObject& o) { return -yawRadians(o); }
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& e) : engine_(e) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+BodyId PhysicsSystem::ensureBody(Rigidbody& rb) {
+    if (rb.body_) return rb.body_;
+    const glm::vec3 p = rb.gameObject()->position();
+    rb.body_ = world_.createBody(rb.isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic, {p.x, p.z}, 0.0f);
+    world_.setEnabled(rb.body_, false);  // enabled by its onEnable
+    bodies_.push_back(BodyEntry{WeakRef<Rigidbody>(&rb), rb.body_, p.x, p.z});
+    freezeBody(rb);
+    return rb.body_;
+}
+
+void PhysicsSystem::enableBody(Rigidbody& rb, bool on) {
+    if (on) {
+        ensureBody(rb);
+        const glm::vec3 p = rb.gameObject()->position();
+        world_.setTransform(rb.body_, {p.x, p.z}, 0.0f);
+        for (auto& b : bodies_)
+            if (b.id == rb.body_) b.lastX = p.x, b.lastZ = p.z;
+    }
+    if (!rb.body_) return;
+    world_.setEnabled(rb.body_, on);
+    if (!on) deliverEvents();
+}
+
+void PhysicsSystem::destroyBody(Rigidbody& rb) {
+    if (!rb.body_) return;
+    world_.destroyBody(rb.body_);
+    std::erase_if(bodies_, [&](const BodyEntry& b) { return b.id == rb.body_; });
+    rb.body_ = 0;
+    deliverEvents();
+}
+
+ShapeDesc PhysicsSystem::shapeOf(const Collider& c, const GameObject& bodyObject) const {
+    const GameObject& o = *c.gameObject();
+    const glm::vec3 s = o.lossyScale();
+    ShapeDesc d;
+    d.type = c.shapeType();
+    d.sensor = c.isTrigger;
+    d.user = c.user_;
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        d.halfExtents = {std::abs(box->size.x * s.x) * 0.5f, std::abs(box->size.z * s.z) * 0.5f};
+    } else if (auto* circle = dynamic_cast<const CircleCollider*>(&c)) {
+        d.radius = circle->radius * std::max(std::abs(s.x), std::abs(s.z));
+    }
+    if (&o == &bodyObject) {
+        const glm::vec3 off = o.rotation() * (s * c.center);
+        d.offset = {off.x, off.z};
+        d.angle = 0.0f;
+    } else {
+        // A collider on a child of the body: its place relative to the body (bodies don't turn).
+        const glm::vec3 w = o.transformPoint(c.center) - bodyObject.position();
+        d.offset = {w.x, w.z};
+        d.angle = planeAngle(o);
+    }
+    return d;
+}
+
+void PhysicsSystem::enableCollider(Collider& c) {
+    if (!c.user_) {
+        c.user_ = ++nextUser_;
+        colliders_[c.user_] = WeakRef<Collider>(&c);
+    }
+    GameObject* o = c.gameObject();
+    if (auto* rb = o->getComponentInParent<Rigidbody>()) {
+        const BodyId body = ensureBody(*rb);
+        if (!c.shape_) {
+            c.shape_ = world_.addShape(body, shapeOf(c, *rb->gameObject()));
+            c.ownerBody_ = body;
+        }
+        return;
+    }
+    if (!c.staticBody_) {
+        const glm::vec3 p = o->position();
+        c.staticBody_ = world_.createBody(BodyKind::Static, {p.x, p.z}, planeAngle(*o));
+        ShapeDesc d = shapeOf(c, *o);
+        world_.addShape(c.staticBody_, d);
+        statics_.push_back(StaticEntry{WeakRef<Collider>(&c), p.x, p.z, planeAngle(*o)});
+    } else {
+        world_.setEnabled(c.staticBody_, true);
+    }
+}
+
+void PhysicsSystem::disableCollider(Collider& c) {
+    if (c.shape_) {
+        world_.removeShape(c.shape_);
+        c.shape_ = 0;
+        c.ownerBody_ = 0;
+    } else if (c.staticBody_) {
+        world_.setEnabled(c.staticBody_, false);
+    }
+    deliverEvents();
+}
+
+void PhysicsSystem::destroyCollider(Collider& c) {
+    disableCollider(c);
+    if (c.staticBody_) {
+        world_.destroyBody(c.staticBody_);
+        std::erase_if(statics_, [&](const StaticEntry& s) { return s.collider.get() == &c; });
+        c.staticBody_ = 0;
+        deliverEvents();
+    }
+    colliders_.erase(c.user_);
+}
+
+void PhysicsSystem::moveBody(Rigidbody& rb, float x, float z) {
+    if (!rb.body_) return;
+    world_.moveTo(rb.body_, {x, z});
+}
+
+void PhysicsSystem::freezeBody(Rigidbody& rb) {
+    if (!rb.body_) return;
+    const bool pos = (rb.constraints & (FreezePositionX | FreezePositionZ)) != 0;
+    world_.setFrozen(rb.body_, pos, true);  // bodies never turn in the plane: rotation is the object's
+}
+
+void PhysicsSystem::syncStatic(StaticEntry& s) {
+    Collider* c = s.collider.get();
+    if (!c || !c->staticBody_) return;
+    const GameObject& o = *c->gameObject();
+    const glm::vec3 p = o.position();
+    const float a = planeAngle(o);
+    if (std::abs(p.x - s.lastX) > kSyncEpsilon || std::abs(p.z - s.lastZ) > kSyncEpsilon ||
+        std::abs(a - s.lastYaw) > kSyncEpsilon) {
+        world_.setTransform(c->staticBody_, {p.x, p.z}, a);
+        s.lastX = p.x;
+        s.lastZ = p.z;
+        s.lastYaw = a;
+    }
+}
+
+void PhysicsSystem::step(double dt) {
+    // Game code may have moved objects directly since the last step: teleport their bodies.
+    for (auto& b : bodies_) {
+        Rigidbody* rb = b.rb.get();
+        if (!rb || !rb->isActiveAndEnabled()) continue;
+        const glm::vec3 p = rb->gameObject()->position();
+        if (std::abs(p.x - b.lastX) > kSyncEpsilon || std::abs(p.z - b.lastZ) > kSyncEpsilon)
+            world_.setTransform(b.id, {p.x, p.z}, 0.0f);
+    }
+    for (auto& s : statics_) syncStatic(s);
+
+    world_.step(static_cast<float>(dt));
+
+    for (auto& b : bodies_) {
+        Rigidbody* rb = b.rb.get();
+        if (!rb || !rb->isActiveAndEnabled()) continue;
+        GameObject* o = rb->gameObject();
+        const glm::vec2 q = world_.position(b.id);
+        glm::vec3 p = o->position();
+        if (rb->hasPendingHeight_) {
+            p.y = rb->pendingHeight_;
+            rb->hasPendingHeight_ = false;
+        }
+        if (p.x != q.x || p.z != q.y || o->position().y != p.y) o->setPosition({q.x, p.y, q.y});
+        b.lastX = q.x;
+        b.lastZ = q.y;
+    }
+    deliverEvents();
+}
+
+void PhysicsSystem::deliverEvents() {
+    if (world_.events().empty()) return;
+    std::vector<ContactEvent> events(world_.events());
+    world_.clearEvents();
+    for (const ContactEvent& e : events) {
+        auto a = colliders_.find(e.userA);
+        auto b = colliders_.find(e.userB);
+        Collider* ca = a == colliders_.end() ? nullptr : a->second.get();
+        Collider* cb = b == colliders_.end() ? nullptr : b->second.get();
+        if (!ca || !cb) continue;
+        WeakRef<GameObject> oa(ca->gameObject()), ob(cb->gameObject());
+        auto send = [&](GameObject* to, GameObject* other) {
+            // Index loop: a handler may add components.
+            for (std::size_t i = 0; i < to->components().size(); ++i) {
+                Component* comp = to->components()[i].get();
+                if (!comp->awoken_ || comp->destroyed_) continue;
+                switch (e.kind) {
+                    case ContactEvent::Kind::TriggerEnter: comp->onTriggerEnter(other); break;
+                    case ContactEvent::Kind::TriggerLeave: comp->onTriggerExit(other); break;
+                    case ContactEvent::Kind::Collision: comp->onCollisionEnter(other); break;
+                }
+                if (!oa || !ob) return;
+            }
+        };
+        send(oa.get(), ob.get());
+        if (oa && ob) send(ob.get(), oa.get());
+    }
+}
+
+}  // namespace sp

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/PhysicsWorld.h"
+#include "platform/WeakRef.h"
+
+namespace sp {
+
+class Collider;
+class Engine;
+class GameObject;
+class Rigidbody;
+
+/// Ties the floor-plane physics world to scene objects.
+///
+/// - A Rigidbody gives its object a dynamic (or kinematic) body; Colliders on the same object
+///   become its shapes. A Collider on an object without a Rigidbody is a static body of its own.
+/// - Each physics step: bodies follow transforms that game code changed (a teleport), pending
+///   moves apply, the world steps, the objects take the new positions (height untouched), then
+///   trigger and collision events go to every awake component of both objects, in the order the
+///   contacts changed.
+/// - Switching an object off or destroying it inside a trigger is a leave, delivered at once.
+///   Switching it on inside one is an enter at the next step.
+class PhysicsSystem {
+public:
+    explicit PhysicsSystem(Engine& e);
+    ~PhysicsSystem();
+
+    /// One physics step of `dt` seconds (engine frame step 3, after the fixedUpdate hooks).
+    void step(double dt);
+
+    PhysicsWorld& world() { return world_; }
+    /// Bodies and colliders in use (for reports).
+    std::size_t bodyCount() const { return bodies_.size() + statics_.size(); }
+
+    // Used by Rigidbody and Collider.
+    BodyId ensureBody(Rigidbody& rb);
+    void enableBody(Rigidbody& rb, bool on);
+    void destroyBody(Rigidbody& rb);
+    void enableCollider(Collider& c);
+    void disableCollider(Collider& c);
+    void destroyCollider(Collider& c);
+    void moveBody(Rigidbody& rb, float x, float z);
+    void freezeBody(Rigidbody& rb);
+
+private:
+    struct BodyEntry {
+        WeakRef<Rigidbody> rb;
+        BodyId id = 0;
+        float lastX = 0, lastZ = 0;
+    };
+    struct StaticEntry {
+        WeakRef<Collider> collider;
+        float lastX = 0, lastZ = 0, lastYaw = 0;
+    };
+    void deliverEvents();
+    void syncStatic(StaticEntry& s);
+    ShapeDesc shapeOf(const Collider& c, const GameObject& bodyObject) const;
+
+    Engine& engine_;
+    PhysicsWorld world_;
+    std::vector<BodyEntry> bodies_;
+    std::vector<StaticEntry> statics_;
+    std::unordered_map<std::uint64_t, WeakRef<Collider>> colliders_;  // shape user → collider
+    std::uint64_t nextUser_ = 0;
+};
+
+}  // namespace sp

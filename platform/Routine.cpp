@@ -1,0 +1,117 @@
+#include "platform/Routine.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+
+namespace sp {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-9;  // frame times are sums of 1/60: don't miss a wake by rounding
+}
+
+RoutineState::~RoutineState() {
+    if (handle) handle.destroy();
+}
+
+Routine::~Routine() = default;
+
+bool Routine::await_suspend(std::coroutine_handle<promise_type> awaiting) {
+    auto& waiter = awaiting.promise().state;
+    if (!state_) return false;
+    if (!state_->started) {
+        waiter->engine->routines().startState(state_, waiter->owner);
+        if (state_->done) return false;  // completed at once: carry on synchronously
+    }
+    waiter->wait = RoutineState::Wait::Other;
+    waiter->other = state_;
+    return true;
+}
+
+void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    auto& s = *h.promise().state;
+    s.wait = RoutineState::Wait::Frame;
+    s.wakeFrame = s.engine->clock().frame + 1;
+}
+
+void WaitMs::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+    auto& s = *h.promise().state;
+    s.wait = RoutineState::Wait::Time;
+    s.wakeTime = s.engine->clock().time + ms / 1000.0;
+}
+
+RoutineRunner::~RoutineRunner() { killAll(); }
+
+Routine RoutineRunner::start(Routine r, const Object* owner) {
+    if (r.state() && !r.state()->started)
+        startState(r.state(), owner ? owner->lifeToken() : nullptr);
+    return r;
+}
+
+void RoutineRunner::startState(const std::shared_ptr<RoutineState>& s, std::shared_ptr<LifeToken> owner) {
+    s->started = true;
+    s->owner = std::move(owner);
+    s->engine = &engine_;
+    active_.push_back(s);
+    resumeOne(s);
+}
+
+void RoutineRunner::resumeOne(const std::shared_ptr<RoutineState>& s) {
+    s->wait = RoutineState::Wait::Nothing;
+    s->other.reset();
+    s->handle.resume();
+    if (s->done) {
+        s->handle.destroy();
+        s->handle = {};
+        std::erase(active_, s);
+        if (s->error) std::rethrow_exception(s->error);
+    }
+}
+
+void RoutineRunner::kill(RoutineState& s) {
+    if (s.handle) {
+        s.handle.destroy();
+        s.handle = {};
+    }
+    s.done = true;
+    s.other.reset();
+}
+
+void RoutineRunner::resumeDue() {
+    snapshot_ = active_;
+    const auto& clock = engine_.clock();
+    for (auto& s : snapshot_) {
+        if (s->done) continue;
+        if (s->owner && !s->owner->target) {
+            kill(*s);
+            std::erase(active_, s);
+            continue;
+        }
+        bool due = false;
+        switch (s->wait) {
+            case RoutineState::Wait::Nothing: due = true; break;
+            case RoutineState::Wait::Frame: due = clock.frame >= s->wakeFrame; break;
+            case RoutineState::Wait::Time: due = clock.time + kTimeEpsilon >= s->wakeTime; break;
+            case RoutineState::Wait::Other: due = !s->other || s->other->done; break;
+        }
+        if (due) resumeOne(s);
+    }
+    snapshot_.clear();
+}
+
+void RoutineRunner::killOwner(const Object* owner) {
+    std::erase_if(active_, [&](const std::shared_ptr<RoutineState>& s) {
+        if (s->owner && (s->owner->target == owner || !s->owner->target)) {
+            kill(*s);
+            return true;
+        }
+        return false;
+    });
+}
+
+void RoutineRunner::killAll() {
+    for (auto& s : active_) kill(*s);
+    active_.clear();
+}
+
+}  // namespace sp

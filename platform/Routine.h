@@ -1,0 +1,136 @@
+#pragma once
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace sp {
+
+class Engine;
+
+/// Shared state of one routine: its coroutine frame and what it is waiting for.
+struct RoutineState {
+    enum class Wait { Nothing, Frame, Time, Other };
+
+    std::coroutine_handle<> handle;
+    bool started = false;
+    bool done = false;  ///< completed, or killed with its owner
+    Wait wait = Wait::Nothing;
+    std::uint64_t wakeFrame = 0;
+    double wakeTime = 0;
+    std::shared_ptr<RoutineState> other;  ///< the routine waited for
+    std::shared_ptr<LifeToken> owner;     ///< the routine dies with this component
+    Engine* engine = nullptr;
+    std::exception_ptr error;
+
+    ~RoutineState();
+};
+
+/// A waiting routine: a C++20 coroutine that may wait a frame, a span of game time or another
+/// routine, and is resumed on the main loop by the engine (frame step 6).
+///
+///     Routine MyComponent::blink() {
+///         co_await NextFrame{};
+///         co_await WaitMs{500};
+///         co_await otherRoutine();   // starts it at once; continues at once if it completes at once
+///     }
+///     startRoutine(blink());
+///
+/// A routine runs synchronously from its start until its first wait. A routine dies with the
+/// component that started it: its frame is destroyed and it reads as done. The Routine object is
+/// a handle; copies share the state, and dropping it never stops a started routine.
+class Routine {
+public:
+    struct promise_type {
+        std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
+        Routine get_return_object() {
+            state->handle = std::coroutine_handle<promise_type>::from_promise(*this);
+            return Routine(state);
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            void await_suspend(std::coroutine_handle<promise_type> h) noexcept { h.promise().state->done = true; }
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { state->error = std::current_exception(); }
+    };
+
+    Routine() = default;
+    Routine(const Routine&) = default;
+    Routine& operator=(const Routine&) = default;
+    Routine(Routine&&) noexcept = default;
+    Routine& operator=(Routine&&) noexcept = default;
+    ~Routine();
+
+    /// True once the routine has completed or been killed. A routine never started is not done.
+    bool done() const { return state_ && state_->done; }
+    bool started() const { return state_ && state_->started; }
+    bool valid() const { return state_ != nullptr; }
+    const std::shared_ptr<RoutineState>& state() const { return state_; }
+
+    // Awaiting a routine from another routine: starts it if it was not started (owned by the
+    // awaiting routine's owner), continues at once if it is done, else waits for it.
+    bool await_ready() const { return done(); }
+    bool await_suspend(std::coroutine_handle<promise_type> awaiting);
+    void await_resume() {}
+
+private:
+    explicit Routine(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
+    std::shared_ptr<RoutineState> state_;
+};
+
+/// Wait until the next frame's routine pass.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
+    void await_resume() const noexcept {}
+};
+
+/// Wait `ms` milliseconds of game time; resumed at the first routine pass at or after that time.
+struct WaitMs {
+    double ms = 0;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
+    void await_resume() const noexcept {}
+};
+
+/// Runs the engine's routines. Owned by Engine.
+class RoutineRunner {
+public:
+    explicit RoutineRunner(Engine& engine) : engine_(engine) {}
+    ~RoutineRunner();
+
+    /// Starts `r` owned by `owner`: runs it at once until its first wait. Returns the same handle.
+    /// Starting a routine that was already started does nothing.
+    Routine start(Routine r, const Object* owner);
+
+    /// Frame step: resumes every routine whose frame, time or awaited routine has come, in the
+    /// order they were started. Routines that start or re-wait during the pass are looked at next
+    /// pass. Routines whose owner is gone are killed.
+    void resumeDue();
+
+    /// Kills every routine of `owner` now (called when the component is destroyed).
+    void killOwner(const Object* owner);
+    /// Kills all routines (engine teardown).
+    void killAll();
+
+    std::size_t running() const { return active_.size(); }
+
+private:
+    friend class Routine;
+    void startState(const std::shared_ptr<RoutineState>& s, std::shared_ptr<LifeToken> owner);
+    void resumeOne(const std::shared_ptr<RoutineState>& s);
+    static void kill(RoutineState& s);
+
+    Engine& engine_;
+    std::vector<std::shared_ptr<RoutineState>> active_;
+    std::vector<std::shared_ptr<RoutineState>> snapshot_;
+};
+
+}  // namespace sp

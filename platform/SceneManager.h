@@ -1,0 +1,69 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sp {
+
+class Engine;
+class GameObject;
+
+/// Progress of a scene load that runs over frames.
+struct AsyncLoad {
+    float progress = 0;   ///< 0 to 1
+    bool isDone = false;  ///< the new scene is live
+    std::string scene;
+};
+
+/// Loads scenes by name in one-scene mode: the new scene replaces every loaded object except the
+/// persistent ones. Scene "Name" is the file `<directory>/Name.json`.
+///
+/// - loadScene(name): the switch happens at step 1 of the next frame. The new file is read and
+///   checked before anything is removed: a broken file (SceneError) leaves the running scene
+///   as it was, and the error comes out of Engine::step.
+/// - loadSceneAsync(name): the file is read and checked at step 1 of the next frame (progress
+///   0.9), and the scene goes live at step 1 of the frame after (isDone, progress 1); the old
+///   scene's objects are removed at the end of that frame, so a routine of the old scene
+///   still sees the load done.
+/// - loadSceneNow(name): switches at once (boot and tests).
+/// Requests are handled in the order they were made.
+class SceneManager {
+public:
+    explicit SceneManager(Engine& e) : engine_(e) {}
+
+    void setDirectory(std::string dir) { directory_ = std::move(dir); }
+    const std::string& directory() const { return directory_; }
+    /// The file of scene `name`; throws SceneError for names that are not plain scene names.
+    std::string pathOf(const std::string& name) const;
+
+    void loadScene(const std::string& name);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+    void loadSceneNow(const std::string& name);
+
+    /// The scene loaded last.
+    const std::string& activeScene() const { return active_; }
+    /// Scenes loaded so far, in order (for reports).
+    const std::vector<std::string>& history() const { return history_; }
+    bool hasPending() const { return !queue_.empty(); }
+
+    /// Engine frame step 1.
+    void applyPending();
+
+private:
+    struct Request {
+        std::string name;
+        std::shared_ptr<AsyncLoad> async;  // null for a plain load
+        std::vector<GameObject*> staged;
+        bool built = false;
+    };
+    void switchTo(Request& r, bool removeOldAtFrameEnd);
+
+    Engine& engine_;
+    std::string directory_ = "levels";
+    std::string active_;
+    std::vector<std::string> history_;
+    std::deque<Request> queue_;
+};
+
+}  // namespace sp

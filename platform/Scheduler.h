@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace sp {
+
+class Component;
+
+/// Scheduled calls of a component's own named steps (frame step 5).
+///
+/// - A step is a name the component defined with Component::defineStep; the name is the key.
+/// - schedule(c, step, delay): the step runs once, `delay` seconds of game time from now. A delay
+///   of 0 or less runs on the next frame's pass, never in the pass that is running, so a step
+///   that re-arms itself cannot spin.
+/// - Several pending calls of one name run side by side; cancel(c, name) drops all of them.
+/// - Due calls run oldest due time first; ties in the order they were scheduled.
+/// - Calls of a destroyed component are dropped quietly. Calls run whether or not the component
+///   is enabled or its object active: only cancel or destruction stops them.
+class Scheduler {
+public:
+    /// Schedules step `stepIndex` of `c` (see Component::defineStep).
+    void schedule(Component& c, int stepIndex, double now, double delay, std::uint64_t frame);
+    /// Drops every pending call of step `stepIndex` of `c`.
+    void cancel(Component& c, int stepIndex);
+    /// Drops every pending call of `c`.
+    void cancelAll(Component& c);
+    /// Number of pending calls of `c`'s step (cancelled ones excluded).
+    int pending(const Component& c, int stepIndex) const;
+
+    /// Runs every call due at `now` that was scheduled before frame `frame`'s pass began.
+    void fireDue(double now, std::uint64_t frame);
+
+    std::size_t size() const { return heap_.size(); }
+
+private:
+    struct Entry {
+        double due;
+        std::uint64_t seq;
+        std::uint64_t frame;       // frame in which it was scheduled
+        Component* target;
+        std::shared_ptr<LifeToken> token;
+        int step;
+        std::uint32_t generation;  // the step's cancel generation when scheduled
+    };
+    static bool later(const Entry& a, const Entry& b) {
+        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
+    std::vector<Entry> heap_;       // min-heap by (due, seq)
+    std::vector<Entry> nextFrame_;  // delay <= 0: wait for the next frame's pass
+    std::uint64_t seq_ = 0;
+};
+
+}  // namespace sp

@@ -1,0 +1,20 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "platform/Component.h"
+
+namespace sp {
+
+/// A primitive the front end draws at its object: kind, colour and size (before the object's
+/// scale), offset from the object in its local frame.
+class Shape : public Component {
+public:
+    enum class Kind { Box, Cylinder, Sphere, Capsule, Quad };
+    Kind kind = Kind::Box;
+    glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
+    glm::vec3 size{1.0f};
+    glm::vec3 offset{0.0f};
+    bool castShadow = true;
+};
+
+}  // namespace sp
