@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace sp {
+
+/// How a body takes part in the simulation. Fixed when the body is created.
+enum class BodyKind { Static, Kinematic, Dynamic };
+
+/// One collision shape of a body, in the body's local frame.
+struct ShapeDesc {
+    enum class Type { Box, Circle };
+    Type type = Type::Box;
+    glm::vec2 halfExtents{0.5f};  ///< box only; both must be > 0
+    float radius = 0.5f;          ///< circle only; must be > 0
+    glm::vec2 offset{0};          ///< centre of the shape relative to the body origin
+    float angle = 0;              ///< box only, radians
+    bool sensor = false;          ///< a trigger volume: reports enter/leave, never pushes
+    uint64_t user = 0;            ///< handed back in contact events; the world never reads it
+};
+
+/// Handles. 0 means none; ids are never reused, so a stale handle can't reach a newer body.
+using BodyId = uint32_t;
+using ShapeId = uint32_t;
+
+/// A contact change, queued in the order it happened.
+/// Trigger events name the sensor shape's user as userA and the other shape's user as userB
+/// (if both shapes are sensors, the event is reported once, in no particular role order).
+/// Collision: two solid shapes began touching; reported once per begin, never on the end.
+struct ContactEvent {
+    enum class Kind { TriggerEnter, TriggerLeave, Collision };
+    Kind kind;
+    uint64_t userA;
+    uint64_t userB;
+};
+
+/// The floor-plane physics world: world (x, z) is the simulation's (x, y); height is never
+/// simulated. No gravity. Everything is single-threaded and nothing here calls back into the
+/// caller: contact changes are queued as events and read after the step.
+///
+/// Calls on a handle that is 0, unknown or destroyed do nothing (queries return zero).
+///
+/// Trigger rules:
+/// - a body disabled or destroyed while overlapping a sensor leaves it at once (the leave is
+///   queued during the setEnabled / destroyBody call); the same holds for removing either shape
+///   or destroying the sensor's body;
+/// - a body enabled, created or teleported inside a sensor enters it at the next step;
+/// - a body teleported out of a sensor leaves it at the next step;
+/// - exactly one enter per entry and one leave per exit.
+class PhysicsWorld {
+public:
+    PhysicsWorld();
+    ~PhysicsWorld();
+    PhysicsWorld(PhysicsWorld&&) noexcept;
+    PhysicsWorld& operator=(PhysicsWorld&&) noexcept;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// Create an enabled body with no shapes. Never fails.
+    BodyId createBody(BodyKind kind, glm::vec2 position, float angle);
+    /// Destroy a body and all its shapes. Touching sensors report their leave at once.
+    void destroyBody(BodyId body);
+
+    /// Attach a shape. Circles on dynamic bodies are characters and get no friction, so they
+    /// slide along walls. Sensors add no mass. Returns 0 if the body is unknown or the size is
+    /// not positive.
+    ShapeId addShape(BodyId body, const ShapeDesc& desc);
+    /// Detach and destroy a shape. Its touching sensor contacts report their leave at once.
+    void removeShape(ShapeId shape);
+
+    /// A disabled body takes no part in the simulation and touches nothing; disabling it
+    /// reports the leave of every sensor it overlaps at once, enabling it inside one reports the
+    /// enter at the next step.
+    void setEnabled(BodyId body, bool enabled);
+    bool isEnabled(BodyId body) const;
+
+    /// Teleport. Contacts follow at the next step; a pending moveTo still applies.
+    void setTransform(BodyId body, glm::vec2 position, float angle);
+
+    /// Move a dynamic or kinematic body so it arrives at `target` by the end of the next step,
+    /// unless something solid is in the way (a dynamic body then stops against it or slides
+    /// along it). Implemented as a velocity for that one step, cleared afterwards, so the body
+    /// never drifts. The last call before a step wins. The solver moves a body at most 2 units
+    /// per step, so farther targets are reached over several calls. Static bodies ignore it.
+    void moveTo(BodyId body, glm::vec2 target);
+
+    /// Freeze a dynamic body. Position-frozen: other bodies can't push it (they meet it like a
+    /// wall, and anything that still moves it during a step is undone after the step), and its
+    /// own moveTo has no effect; setTransform still teleports it. It stays dynamic, so it keeps
+    /// its sensor contacts. Rotation-frozen: fixed rotation. Non-dynamic bodies only take the
+    /// rotation flag.
+    void setFrozen(BodyId body, bool position, bool rotation);
+
+    /// Body origin and angle (radians); zero for an unknown body.
+    glm::vec2 position(BodyId body) const;
+    float angle(BodyId body) const;
+
+    /// Advance by dt seconds (velocity 8, position 3 iterations). dt <= 0 does nothing.
+    void step(float dt);
+
+    /// The events queued since the last clearEvents, oldest first. The reference stays valid
+    /// until the world is destroyed; its contents change on step, clearEvents and the calls that
+    /// report a leave at once.
+    const std::vector<ContactEvent>& events() const;
+    void clearEvents();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sp

@@ -1,0 +1,369 @@
+#include "platform/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace sp {
+namespace {
+
+constexpr float kDt = 0.02f;
+constexpr float kRadius = 0.3f;
+
+// Users: the sensor or wall is 1, characters are 2 and 3.
+constexpr uint64_t kSensorUser = 1;
+constexpr uint64_t kHeroUser = 2;
+constexpr uint64_t kOtherUser = 3;
+
+// Events as short strings, so a failing comparison shows the whole sequence.
+std::vector<std::string> describe(const std::vector<ContactEvent>& events) {
+    std::vector<std::string> out;
+    for (const ContactEvent& e : events) {
+        switch (e.kind) {
+            case ContactEvent::Kind::TriggerEnter:
+                out.push_back("enter " + std::to_string(e.userA) + " " + std::to_string(e.userB));
+                break;
+            case ContactEvent::Kind::TriggerLeave:
+                out.push_back("leave " + std::to_string(e.userA) + " " + std::to_string(e.userB));
+                break;
+            case ContactEvent::Kind::Collision:
+                // Which solid shape comes first is not part of the contract.
+                out.push_back("collision " + std::to_string(std::min(e.userA, e.userB)) + " " +
+                              std::to_string(std::max(e.userA, e.userB)));
+                break;
+        }
+    }
+    return out;
+}
+
+using Events = std::vector<std::string>;
+
+class PhysicsWorldTest : public ::testing::Test {
+protected:
+    BodyId character(glm::vec2 at, uint64_t user = kHeroUser) {
+        BodyId b = world.createBody(BodyKind::Dynamic, at, 0);
+        ShapeDesc d;
+        d.type = ShapeDesc::Type::Circle;
+        d.radius = kRadius;
+        d.user = user;
+        world.addShape(b, d);
+        return b;
+    }
+
+    // A static box, solid or a sensor, with its shape id in `shape`.
+    BodyId box(glm::vec2 at, glm::vec2 half, bool sensor, ShapeId* shape = nullptr) {
+        BodyId b = world.createBody(BodyKind::Static, at, 0);
+        ShapeDesc d;
+        d.halfExtents = half;
+        d.sensor = sensor;
+        d.user = kSensorUser;
+        ShapeId s = world.addShape(b, d);
+        if (shape) *shape = s;
+        return b;
+    }
+
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) world.step(kDt);
+    }
+
+    // Drive a body towards `to` at `speed` the way a character controller would.
+    void walk(BodyId b, glm::vec2 to, float speed = 3.0f) {
+        for (int i = 0; i < 1000; ++i) {
+            glm::vec2 p = world.position(b);
+            glm::vec2 d = to - p;
+            float len = std::sqrt(d.x * d.x + d.y * d.y);
+            if (len < 1e-4f) return;
+            float stepLen = std::min(len, speed * kDt);
+            world.moveTo(b, p + d * (stepLen / len));
+            world.step(kDt);
+        }
+        FAIL() << "never reached the target";
+    }
+
+    Events drain() {
+        Events e = describe(world.events());
+        world.clearEvents();
+        return e;
+    }
+
+    PhysicsWorld world;
+};
+
+TEST_F(PhysicsWorldTest, TriggerReportsOneEnterAndOneLeavePerPass) {
+    box({0, 0}, {1, 1}, true);
+    BodyId hero = character({-3, 0});
+
+    walk(hero, {3, 0});
+    walk(hero, {-3, 0});
+
+    // The sensor never pushed: the hero got back exactly where it started.
+    EXPECT_NEAR(world.position(hero).x, -3.0f, 1e-4f);
+    EXPECT_NEAR(world.position(hero).y, 0.0f, 1e-4f);
+    EXPECT_EQ(drain(), (Events{"enter 1 2", "leave 1 2", "enter 1 2", "leave 1 2"}));
+}
+
+// Each way of ending an overlap that must report the leave during the call itself.
+TEST_F(PhysicsWorldTest, SwitchingOffOrRemovingInsideASensorLeavesAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsWorld&, BodyId hero, ShapeId heroShape, BodyId sensor, ShapeId sensorShape)> act;
+    };
+    const Case cases[] = {
+        {"disable the body", [](PhysicsWorld& w, BodyId h, ShapeId, BodyId, ShapeId) { w.setEnabled(h, false); }},
+        {"destroy the body", [](PhysicsWorld& w, BodyId h, ShapeId, BodyId, ShapeId) { w.destroyBody(h); }},
+        {"remove the body's shape", [](PhysicsWorld& w, BodyId, ShapeId hs, BodyId, ShapeId) { w.removeShape(hs); }},
+        {"disable the sensor", [](PhysicsWorld& w, BodyId, ShapeId, BodyId s, ShapeId) { w.setEnabled(s, false); }},
+        {"destroy the sensor", [](PhysicsWorld& w, BodyId, ShapeId, BodyId s, ShapeId) { w.destroyBody(s); }},
+        {"remove the sensor's shape", [](PhysicsWorld& w, BodyId, ShapeId, BodyId, ShapeId ss) { w.removeShape(ss); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        BodyId sensor = w.createBody(BodyKind::Static, {0, 0}, 0);
+        ShapeDesc sd;
+        sd.sensor = true;
+        sd.user = kSensorUser;
+        ShapeId sensorShape = w.addShape(sensor, sd);
+        BodyId hero = w.createBody(BodyKind::Dynamic, {0.2f, 0}, 0);
+        ShapeDesc hd;
+        hd.type = ShapeDesc::Type::Circle;
+        hd.radius = kRadius;
+        hd.user = kHeroUser;
+        ShapeId heroShape = w.addShape(hero, hd);
+        w.step(kDt);
+        ASSERT_EQ(describe(w.events()), (Events{"enter 1 2"}));
+        w.clearEvents();
+
+        c.act(w, hero, heroShape, sensor, sensorShape);
+        EXPECT_EQ(describe(w.events()), (Events{"leave 1 2"}));
+        w.clearEvents();
+        for (int i = 0; i < 5; ++i) w.step(kDt);
+        EXPECT_TRUE(w.events().empty());
+    }
+}
+
+// Changes that start or end an overlap without touching the contact report it at the next step,
+// whether or not the character had fallen asleep standing still.
+TEST_F(PhysicsWorldTest, EnablingAndTeleportingReportAtTheNextStep) {
+    struct Case {
+        const char* name;
+        glm::vec2 start;
+        bool sensorEnabled;
+        bool asleep;
+        std::function<void(PhysicsWorld&, BodyId hero, BodyId sensor)> act;
+        Events expected;
+    };
+    auto reenable = [](PhysicsWorld& w, BodyId h, BodyId) {
+        w.setEnabled(h, false);
+        w.clearEvents();
+        w.setEnabled(h, true);
+    };
+    auto teleportOut = [](PhysicsWorld& w, BodyId h, BodyId) { w.setTransform(h, {5, 0}, 0); };
+    auto teleportIn = [](PhysicsWorld& w, BodyId h, BodyId) { w.setTransform(h, {0, 0}, 0); };
+    auto enableSensor = [](PhysicsWorld& w, BodyId, BodyId s) { w.setEnabled(s, true); };
+    const Case cases[] = {
+        {"re-enabled inside", {0, 0}, true, false, reenable, {"enter 1 2"}},
+        {"re-enabled inside after sleeping", {0, 0}, true, true, reenable, {"enter 1 2"}},
+        {"teleported out", {0, 0}, true, false, teleportOut, {"leave 1 2"}},
+        {"teleported out while asleep", {0, 0}, true, true, teleportOut, {"leave 1 2"}},
+        {"teleported in while asleep", {5, 0}, true, true, teleportIn, {"enter 1 2"}},
+        {"sensor enabled around a sleeper", {0, 0}, false, true, enableSensor, {"enter 1 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        BodyId sensor = w.createBody(BodyKind::Static, {0, 0}, 0);
+        ShapeDesc sd;
+        sd.sensor = true;
+        sd.user = kSensorUser;
+        w.addShape(sensor, sd);
+        w.setEnabled(sensor, c.sensorEnabled);
+        BodyId hero = w.createBody(BodyKind::Dynamic, c.start, 0);
+        ShapeDesc hd;
+        hd.type = ShapeDesc::Type::Circle;
+        hd.radius = kRadius;
+        hd.user = kHeroUser;
+        w.addShape(hero, hd);
+        // Standing still for over a second puts a body to sleep.
+        for (int i = 0; i < (c.asleep ? 80 : 1); ++i) w.step(kDt);
+        w.clearEvents();
+
+        c.act(w, hero, sensor);
+        EXPECT_TRUE(w.events().empty()) << "reported before the step";
+        w.step(kDt);
+        EXPECT_EQ(describe(w.events()), c.expected);
+        w.clearEvents();
+        for (int i = 0; i < 5; ++i) w.step(kDt);
+        EXPECT_TRUE(w.events().empty());
+    }
+}
+
+// A wall from x = 1 to x = 3; the hero (radius 0.3) starts left of it and is pushed right.
+TEST_F(PhysicsWorldTest, PushedIntoAWallStaysOutAndSlidesAlongIt) {
+    struct Case {
+        const char* name;
+        glm::vec2 perStep;
+        int steps;
+        float minZ;  // how far along the wall it must have slid
+    };
+    const Case cases[] = {
+        {"straight in", {0.1f, 0}, 40, -0.01f},
+        {"one jump into the middle", {2.0f, 0}, 1, -0.01f},
+        // Every step's 0.1 along the wall survives; friction on the contact would eat into it.
+        {"diagonally", {0.1f, 0.1f}, 30, 2.99f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        BodyId wall = w.createBody(BodyKind::Static, {2, 0}, 0);
+        ShapeDesc wd;
+        wd.halfExtents = {1, 10};
+        w.addShape(wall, wd);
+        BodyId hero = w.createBody(BodyKind::Dynamic, {0, 0}, 0);
+        ShapeDesc hd;
+        hd.type = ShapeDesc::Type::Circle;
+        hd.radius = kRadius;
+        w.addShape(hero, hd);
+
+        for (int i = 0; i < c.steps; ++i) {
+            w.moveTo(hero, w.position(hero) + c.perStep);
+            w.step(kDt);
+            ASSERT_LE(w.position(hero).x, 1.0f - kRadius + 0.01f) << "inside the wall at step " << i;
+        }
+        EXPECT_GE(w.position(hero).y, c.minZ);
+    }
+}
+
+// The frozen body is a box (half size 0.3) the pusher hits on its face; the off-centre hit would
+// turn it if its rotation were free.
+TEST_F(PhysicsWorldTest, FrozenBodyIsNotPushedAndKeepsItsSensor) {
+    struct Case {
+        const char* name;
+        bool rotation;
+        bool shapeAddedAfterFreezing;
+        float hitOffset;
+    };
+    const Case cases[] = {
+        {"position", false, false, 0},
+        {"position, then a shape added", false, true, 0},
+        {"position and rotation, hit off-centre", true, false, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        BodyId sensor = w.createBody(BodyKind::Static, {0, 0}, 0);
+        ShapeDesc sd;
+        sd.sensor = true;
+        sd.halfExtents = {2, 2};
+        sd.user = kSensorUser;
+        w.addShape(sensor, sd);
+
+        ShapeDesc fd;
+        fd.halfExtents = {0.3f, 0.3f};
+        fd.user = kHeroUser;
+        BodyId frozen = w.createBody(BodyKind::Dynamic, {0, 0}, 0);
+        if (!c.shapeAddedAfterFreezing) w.addShape(frozen, fd);
+        w.setFrozen(frozen, true, c.rotation);
+        if (c.shapeAddedAfterFreezing) w.addShape(frozen, fd);
+
+        ShapeDesc pd;
+        pd.type = ShapeDesc::Type::Circle;
+        pd.radius = kRadius;
+        pd.user = kOtherUser;
+        BodyId pusher = w.createBody(BodyKind::Dynamic, {-1.5f, c.hitOffset}, 0);
+        w.addShape(pusher, pd);
+
+        for (int i = 0; i < 40; ++i) {
+            w.moveTo(pusher, w.position(pusher) + glm::vec2(0.1f, 0));
+            w.step(kDt);
+            ASSERT_EQ(w.position(frozen), glm::vec2(0, 0)) << "moved at step " << i;
+        }
+        // The pusher met it like a wall rather than sinking in.
+        EXPECT_LE(w.position(pusher).x, -0.3f - kRadius + 0.02f);
+        EXPECT_EQ(w.angle(frozen), 0.0f);
+        Events got = describe(w.events());
+        EXPECT_EQ(std::count(got.begin(), got.end(), "enter 1 2"), 1);
+        EXPECT_EQ(std::count(got.begin(), got.end(), "leave 1 2"), 0);
+        EXPECT_EQ(std::count(got.begin(), got.end(), "collision 2 3"), 1);
+    }
+}
+
+TEST_F(PhysicsWorldTest, MoveToArrivesInOneStepAndDoesNotDrift) {
+    for (BodyKind kind : {BodyKind::Dynamic, BodyKind::Kinematic}) {
+        SCOPED_TRACE(kind == BodyKind::Dynamic ? "dynamic" : "kinematic");
+        PhysicsWorld w;
+        BodyId b = w.createBody(kind, {1, 1}, 0);
+        ShapeDesc d;
+        d.type = ShapeDesc::Type::Circle;
+        d.radius = kRadius;
+        w.addShape(b, d);
+
+        w.moveTo(b, {-4, 4});  // superseded: the last call before the step wins
+        w.moveTo(b, {1.5f, 0.3f});
+        w.step(kDt);
+        EXPECT_NEAR(w.position(b).x, 1.5f, 1e-4f);
+        EXPECT_NEAR(w.position(b).y, 0.3f, 1e-4f);
+        w.step(kDt);
+        EXPECT_NEAR(w.position(b).x, 1.5f, 1e-4f);
+        EXPECT_NEAR(w.position(b).y, 0.3f, 1e-4f);
+    }
+}
+
+TEST_F(PhysicsWorldTest, CollisionReportsOncePerBegin) {
+    box({2, 0}, {1, 1}, false);
+    BodyId hero = character({0, 0});
+    character({0, 3}, kOtherUser);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 20; ++i) {  // keeps pressing against the wall
+            world.moveTo(hero, world.position(hero) + glm::vec2(0.1f, 0));
+            world.step(kDt);
+        }
+        walk(hero, {0, 0});
+    }
+    walk(hero, {0, 2.5f});  // bumps into the other character
+
+    EXPECT_EQ(drain(), (Events{"collision 1 2", "collision 1 2", "collision 2 3"}));
+}
+
+TEST_F(PhysicsWorldTest, StaleAndInvalidHandlesAreRefused) {
+    BodyId body = character({0, 0});
+    ShapeId shape = world.addShape(body, ShapeDesc{});
+
+    ShapeDesc noRadius;
+    noRadius.type = ShapeDesc::Type::Circle;
+    noRadius.radius = 0;
+    ShapeDesc flatBox;
+    flatBox.halfExtents = {1, -1};
+    ShapeDesc nanBox;
+    nanBox.halfExtents = {NAN, 1};
+    for (const ShapeDesc& bad : {noRadius, flatBox, nanBox}) EXPECT_EQ(world.addShape(body, bad), 0u);
+    EXPECT_EQ(world.addShape(0, ShapeDesc{}), 0u);
+
+    // Destroyed while frozen and with a move pending: the next step must not reach it.
+    world.setFrozen(body, true, false);
+    world.moveTo(body, {2, 2});
+    world.destroyBody(body);
+    // The shape died with its body: removing it now must not touch freed memory.
+    world.removeShape(shape);
+    world.destroyBody(body);
+    EXPECT_EQ(world.addShape(body, ShapeDesc{}), 0u);
+    world.setTransform(body, {1, 1}, 0);
+    world.moveTo(body, {1, 1});
+    world.setEnabled(body, false);
+    world.setFrozen(body, true, true);
+    EXPECT_EQ(world.position(body), glm::vec2(0));
+    EXPECT_FALSE(world.isEnabled(body));
+
+    BodyId next = world.createBody(BodyKind::Dynamic, {0, 0}, 0);
+    EXPECT_NE(next, body);
+    EXPECT_NE(world.addShape(next, ShapeDesc{}), shape);
+    world.step(kDt);
+}
+
+}  // namespace
+}  // namespace sp
