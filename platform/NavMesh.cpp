@@ -1,0 +1,357 @@
+#include "platform/NavMesh.h"
+
+#include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/Recast.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace sp {
+
+namespace {
+
+// Build tuning. Areas are in square metres so they keep their meaning when cellSize changes.
+constexpr float kMinRegionArea = 0.64f;   // smaller isolated patches are dropped
+constexpr float kMergeRegionArea = 4.0f;  // smaller regions merge into a neighbour if they can
+constexpr float kMaxEdgeLength = 12.0f;   // metres; long walls get extra vertices
+constexpr float kMaxEdgeError = 1.3f;     // voxels a simplified contour may stray
+constexpr int kVertsPerPoly = 6;
+constexpr float kDetailSampleCells = 6.0f;
+constexpr float kDetailMaxErrorCells = 1.0f;
+// One tile holds the whole level; past this the heightfield alone costs hundreds of MB.
+constexpr long long kMaxCells = 4096LL * 4096LL;
+constexpr unsigned short kWalkableFlag = 1;
+
+// Keeps the first error Recast reports so the build can say why a step failed.
+class BuildContext : public rcContext {
+public:
+    BuildContext() : rcContext(true) {}
+    const std::string& firstError() const { return firstError_; }
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override
+    {
+        if (category == RC_LOG_ERROR && firstError_.empty())
+            firstError_.assign(msg, static_cast<size_t>(len));
+    }
+
+private:
+    std::string firstError_;
+};
+
+struct HeightfieldDeleter { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
+struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
+struct ContourDeleter { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
+struct PolyMeshDeleter { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
+struct DetailDeleter { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+struct DtMeshDeleter { void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); } };
+struct DtQueryDeleter { void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); } };
+
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+std::string describeBox(const char* list, size_t index)
+{
+    return std::string(list) + " box " + std::to_string(index);
+}
+
+// Triangle soup of every box, with Recast's area id per triangle.
+struct Geometry {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    glm::vec3 bmin{std::numeric_limits<float>::max()};
+    glm::vec3 bmax{std::numeric_limits<float>::lowest()};
+
+    // Adds the 12 triangles of a box, wound so normals point outwards (Recast's slope test
+    // reads the normal), all marked unwalkable; the caller decides which become walkable.
+    void addBox(const NavBox& box)
+    {
+        const glm::quat turn = glm::angleAxis(glm::radians(box.yawDegrees), glm::vec3(0, 1, 0));
+        const int base = static_cast<int>(verts.size() / 3);
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec3 local((i & 1) ? box.halfExtents.x : -box.halfExtents.x,
+                                  (i & 2) ? box.halfExtents.y : -box.halfExtents.y,
+                                  (i & 4) ? box.halfExtents.z : -box.halfExtents.z);
+            const glm::vec3 p = box.center + turn * local;
+            verts.insert(verts.end(), {p.x, p.y, p.z});
+            bmin = glm::min(bmin, p);
+            bmax = glm::max(bmax, p);
+        }
+        // Corner bits: 1 = +x, 2 = +y, 4 = +z. Each face lists its corners counter-clockwise
+        // seen from outside in a right-handed frame.
+        static constexpr std::array<std::array<int, 4>, 6> faces{{
+            {0, 4, 6, 2}, // -x
+            {1, 3, 7, 5}, // +x
+            {0, 1, 5, 4}, // -y
+            {2, 6, 7, 3}, // +y
+            {0, 2, 3, 1}, // -z
+            {4, 5, 7, 6}, // +z
+        }};
+        for (const auto& f : faces) {
+            tris.insert(tris.end(), {base + f[0], base + f[1], base + f[2]});
+            tris.insert(tris.end(), {base + f[0], base + f[2], base + f[3]});
+            areas.insert(areas.end(), {RC_NULL_AREA, RC_NULL_AREA});
+        }
+    }
+
+    int vertCount() const { return static_cast<int>(verts.size() / 3); }
+    int triCount() const { return static_cast<int>(tris.size() / 3); }
+};
+
+std::string checkInput(const NavBuildInput& input)
+{
+    const NavBuildSettings& s = input.settings;
+    if (input.walkable.empty())
+        return "no walkable boxes: a navigation mesh needs at least one floor";
+    if (!(s.cellSize > 0) || !(s.cellHeight > 0))
+        return "cellSize and cellHeight must be positive";
+    if (!(s.agentRadius >= 0) || !(s.agentHeight > 0) || !(s.agentMaxClimb >= 0))
+        return "agentHeight must be positive, agentRadius and agentMaxClimb not negative";
+    if (!(s.agentMaxSlope >= 0 && s.agentMaxSlope < 90))
+        return "agentMaxSlope must be in [0, 90) degrees";
+    const auto checkBoxes = [](const std::vector<NavBox>& boxes, const char* list) -> std::string {
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const NavBox& b = boxes[i];
+            if (!finite(b.center) || !finite(b.halfExtents) || !std::isfinite(b.yawDegrees))
+                return describeBox(list, i) + " has a value that is not a finite number";
+            if (!(b.halfExtents.x > 0 && b.halfExtents.y > 0 && b.halfExtents.z > 0))
+                return describeBox(list, i) + " has a half extent that is not positive";
+        }
+        return {};
+    };
+    if (std::string e = checkBoxes(input.walkable, "walkable"); !e.empty())
+        return e;
+    return checkBoxes(input.obstacles, "obstacle");
+}
+
+std::string stepFailed(const char* step, const BuildContext& ctx)
+{
+    std::string e = std::string(step) + " failed";
+    if (!ctx.firstError().empty())
+        e += ": " + ctx.firstError();
+    return e;
+}
+
+} // namespace
+
+struct NavMesh::Impl {
+    std::unique_ptr<dtNavMesh, DtMeshDeleter> mesh;
+    std::unique_ptr<dtNavMeshQuery, DtQueryDeleter> query;
+    dtQueryFilter allAreas; // default filter: every polygon with a flag, every area cost 1
+    int polygonCount = 0;
+    // Scratch for queries; reused so a query allocates only its result.
+    mutable std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
+    mutable std::vector<float> corners = std::vector<float>(3 * (kMaxPathPolys + 1));
+
+    bool nearest(glm::vec3 p, dtPolyRef& ref, float* onMesh) const
+    {
+        ref = 0;
+        const dtStatus st =
+            query->findNearestPoly(&p.x, &kSearchExtents.x, &allAreas, &ref, onMesh);
+        return dtStatusSucceed(st) && ref != 0;
+    }
+};
+
+NavMesh::NavMesh(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+NavMesh::~NavMesh() = default;
+NavMesh::NavMesh(NavMesh&&) noexcept = default;
+NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
+
+std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& input, std::string& error)
+{
+    if (std::string e = checkInput(input); !e.empty()) {
+        error = "navigation mesh: " + e;
+        return nullptr;
+    }
+    const NavBuildSettings& s = input.settings;
+    const auto fail = [&error](const std::string& why) {
+        error = "navigation mesh: " + why;
+        return nullptr;
+    };
+
+    Geometry geo;
+    for (const NavBox& b : input.walkable) {
+        const size_t first = geo.areas.size();
+        geo.addBox(b);
+        // Only the faces flat enough for the agent (box tops) become walkable.
+        rcMarkWalkableTriangles(nullptr, s.agentMaxSlope, geo.verts.data(), geo.vertCount(),
+                                geo.tris.data() + 3 * first, 12, geo.areas.data() + first);
+    }
+    // Obstacle triangles stay RC_NULL_AREA: their tops must not become islands.
+    for (const NavBox& b : input.obstacles)
+        geo.addBox(b);
+
+    const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    const int walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+    const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    const float cellArea = s.cellSize * s.cellSize;
+
+    // A cell of margin on the floor plane so floor edges are not clipped by rounding.
+    glm::vec3 bmin = geo.bmin - glm::vec3(s.cellSize, 0, s.cellSize);
+    glm::vec3 bmax = geo.bmax + glm::vec3(s.cellSize, 0, s.cellSize);
+    int width = 0;
+    int height = 0;
+    rcCalcGridSize(&bmin.x, &bmax.x, s.cellSize, &width, &height);
+    if (static_cast<long long>(width) * height > kMaxCells)
+        return fail("level of " + std::to_string(width) + "x" + std::to_string(height) +
+                    " cells is too large for cellSize " + std::to_string(s.cellSize));
+
+    BuildContext ctx;
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, width, height, &bmin.x, &bmax.x,
+                                       s.cellSize, s.cellHeight))
+        return fail(stepFailed("creating the heightfield", ctx));
+    if (!rcRasterizeTriangles(&ctx, geo.verts.data(), geo.vertCount(), geo.tris.data(),
+                              geo.areas.data(), geo.triCount(), *solid, walkableClimb))
+        return fail(stepFailed("rasterizing the boxes", ctx));
+    // No low-obstacle filter: with box geometry its only effect would be to make the tops of
+    // low obstacles walkable, and obstacles are solid whatever their height.
+    rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *solid, *chf))
+        return fail(stepFailed("building the compact heightfield", ctx));
+    solid.reset();
+    if (!rcErodeWalkableArea(&ctx, walkableRadius, *chf))
+        return fail(stepFailed("eroding by the agent radius", ctx));
+    if (!rcBuildDistanceField(&ctx, *chf))
+        return fail(stepFailed("building the distance field", ctx));
+    if (!rcBuildRegions(&ctx, *chf, 0, static_cast<int>(kMinRegionArea / cellArea),
+                        static_cast<int>(kMergeRegionArea / cellArea)))
+        return fail(stepFailed("building regions", ctx));
+
+    std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, kMaxEdgeError,
+                                  static_cast<int>(kMaxEdgeLength / s.cellSize), *cset))
+        return fail(stepFailed("building contours", ctx));
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, kVertsPerPoly, *pmesh))
+        return fail(stepFailed("building the polygon mesh", ctx));
+    if (pmesh->npolys == 0)
+        return fail("no walkable area is left: every floor is narrower than the agent "
+                    "(radius " + std::to_string(s.agentRadius) + ", height " +
+                    std::to_string(s.agentHeight) + ") or covered by obstacles");
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, kDetailSampleCells * s.cellSize,
+                                         kDetailMaxErrorCells * s.cellHeight, *dmesh))
+        return fail(stepFailed("building the detail mesh", ctx));
+
+    for (int i = 0; i < pmesh->npolys; ++i)
+        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+
+    if (pmesh->nverts >= 0xffff)
+        return fail("polygon mesh has " + std::to_string(pmesh->nverts) +
+                    " vertices, more than one tile holds; use a larger cellSize");
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = s.cellSize;
+    params.ch = s.cellHeight;
+    params.buildBvTree = true;
+
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize))
+        return fail("creating the tile data failed (" + std::to_string(pmesh->npolys) +
+                    " polygons)");
+
+    auto impl = std::make_unique<Impl>();
+    impl->mesh.reset(dtAllocNavMesh());
+    if (!impl->mesh) {
+        dtFree(data);
+        return fail("out of memory for the mesh");
+    }
+    // On success the mesh owns data; on failure it is still ours.
+    if (dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return fail("initialising the mesh from its tile data failed");
+    }
+    impl->query.reset(dtAllocNavMeshQuery());
+    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), kMaxSearchNodes)))
+        return fail("initialising the path query failed");
+    impl->allAreas.setIncludeFlags(0xffff);
+    impl->allAreas.setExcludeFlags(0);
+    impl->polygonCount = pmesh->npolys;
+    return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
+}
+
+NavPath NavMesh::findPath(glm::vec3 from, glm::vec3 to) const
+{
+    NavPath path;
+    if (!impl_)
+        return path;
+    const Impl& m = *impl_;
+
+    dtPolyRef startRef = 0;
+    dtPolyRef endRef = 0;
+    float start[3];
+    float end[3];
+    if (!m.nearest(from, startRef, start) || !m.nearest(to, endRef, end))
+        return path;
+
+    int polyCount = 0;
+    dtStatus st = m.query->findPath(startRef, endRef, start, end, &m.allAreas, m.polys.data(),
+                                    &polyCount, kMaxPathPolys);
+    if (dtStatusFailed(st) || polyCount == 0)
+        return path;
+    // Unreachable ends come back as a corridor to the polygon nearest the end; Detour does not
+    // always flag that as partial, so the last polygon is checked too.
+    bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || m.polys[polyCount - 1] != endRef;
+
+    // The straight path clamps the end to the corridor's last polygon, which is the nearest
+    // reachable point when the corridor stops short.
+    int cornerCount = 0;
+    const int maxCorners = static_cast<int>(m.corners.size() / 3);
+    st = m.query->findStraightPath(start, end, m.polys.data(), polyCount, m.corners.data(),
+                                   nullptr, nullptr, &cornerCount, maxCorners);
+    if (dtStatusFailed(st) || cornerCount == 0)
+        return path;
+    if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL))
+        partial = true;
+
+    path.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+    path.corners.reserve(static_cast<size_t>(cornerCount));
+    for (int i = 0; i < cornerCount; ++i)
+        path.corners.emplace_back(m.corners[3 * i], m.corners[3 * i + 1], m.corners[3 * i + 2]);
+    return path;
+}
+
+bool NavMesh::nearestPoint(glm::vec3 p, glm::vec3& out) const
+{
+    if (!impl_)
+        return false;
+    dtPolyRef ref = 0;
+    float onMesh[3];
+    if (!impl_->nearest(p, ref, onMesh))
+        return false;
+    out = glm::vec3(onMesh[0], onMesh[1], onMesh[2]);
+    return true;
+}
+
+int NavMesh::polygonCount() const { return impl_ ? impl_->polygonCount : 0; }
+
+const dtNavMesh* NavMesh::detourMesh() const { return impl_ ? impl_->mesh.get() : nullptr; }
+
+} // namespace sp

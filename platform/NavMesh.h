@@ -1,0 +1,98 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class dtNavMesh;
+
+namespace sp {
+
+/// A box of level geometry: centre, half sizes, and a turn about the up (y) axis in degrees.
+struct NavBox {
+    glm::vec3 center{0.0f};
+    glm::vec3 halfExtents{0.5f};
+    float yawDegrees = 0;
+};
+
+/// Voxel and agent sizes, in world units (metres) and degrees.
+struct NavBuildSettings {
+    float cellSize = 0.1f;      ///< Voxel size on the floor plane; smaller is finer and slower.
+    float cellHeight = 0.1f;    ///< Voxel size along y.
+    float agentRadius = 0.3f;   ///< Walls and obstacles are kept this far from the mesh edge.
+    float agentHeight = 1.8f;   ///< Minimum free height above a walkable surface.
+    float agentMaxClimb = 0.3f; ///< Highest step between two walkable surfaces.
+    float agentMaxSlope = 45;   ///< Steepest walkable surface, degrees (box tops are flat).
+};
+
+/// What a navigation mesh is built from.
+/// Walkable boxes are floors: their top faces are walkable, their sides are not.
+/// Obstacles are solid: nothing on or inside them is walkable, their tops included.
+struct NavBuildInput {
+    std::vector<NavBox> walkable;
+    std::vector<NavBox> obstacles;
+    NavBuildSettings settings;
+};
+
+enum class NavPathStatus {
+    Complete, ///< The corners reach the end point.
+    Partial,  ///< The end cannot be reached; the corners go as near to it as the mesh allows.
+    Invalid,  ///< Start or end has no mesh nearby; there are no corners.
+};
+
+/// The result of a path query. Corners are ordered from the start; the first is the start point
+/// on the mesh, the last the end point (or the nearest reachable point when Partial).
+struct NavPath {
+    NavPathStatus status = NavPathStatus::Invalid;
+    std::vector<glm::vec3> corners;
+};
+
+/// A navigation mesh of one level, with its path query.
+///
+/// Built once when a level loads and immutable afterwards. Queries reuse internal search state
+/// and buffers, so a NavMesh must be used from one thread at a time (the game's main loop);
+/// a query allocates nothing but the corners of its result.
+class NavMesh {
+public:
+    /// Builds the mesh from boxes. Returns nullptr and sets @p error to what went wrong
+    /// (bad input, the build step that failed, or no walkable area left for the agent).
+    /// @p error is left untouched on success.
+    static std::unique_ptr<NavMesh> build(const NavBuildInput& input, std::string& error);
+
+    ~NavMesh();
+    NavMesh(NavMesh&&) noexcept;
+    NavMesh& operator=(NavMesh&&) noexcept;
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    /// Path from @p from to @p to over all areas. Both ends are first moved to the nearest
+    /// mesh point within 2 m on the floor plane and 4 m up or down; an end with no mesh in reach
+    /// gives an Invalid path. A moved-from NavMesh answers Invalid.
+    NavPath findPath(glm::vec3 from, glm::vec3 to) const;
+
+    /// Nearest point on the mesh to @p p within the same reach as findPath.
+    /// Returns false and leaves @p out untouched when there is none.
+    bool nearestPoint(glm::vec3 p, glm::vec3& out) const;
+
+    /// Number of polygons in the mesh (0 only for a moved-from NavMesh).
+    int polygonCount() const;
+
+    /// Half extents of the box findPath and nearestPoint search for the nearest polygon.
+    static constexpr glm::vec3 kSearchExtents{2.0f, 4.0f, 2.0f};
+    /// Search nodes of the path query; a store-sized mesh never needs more.
+    static constexpr int kMaxSearchNodes = 2048;
+    /// Longest polygon corridor a path may have; a longer one comes back Partial.
+    static constexpr int kMaxPathPolys = 512;
+
+    /// The underlying mesh, owned by this NavMesh; for benchmarks and debug drawing only.
+    const dtNavMesh* detourMesh() const;
+
+private:
+    struct Impl;
+    explicit NavMesh(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace sp

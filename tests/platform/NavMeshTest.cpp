@@ -1,0 +1,212 @@
+#include "platform/NavMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace sp {
+namespace {
+
+// A floor slab whose top face is at y = 0.
+NavBox floorBox(float cx, float cz, float hx, float hz)
+{
+    return {glm::vec3(cx, -0.05f, cz), glm::vec3(hx, 0.05f, hz), 0};
+}
+
+// A box standing on the floor.
+NavBox standing(float cx, float cz, float hx, float height, float hz, float yaw = 0)
+{
+    return {glm::vec3(cx, height / 2, cz), glm::vec3(hx, height / 2, hz), yaw};
+}
+
+// Whether p is over the box's footprint grown by margin on every side.
+bool overFootprint(const NavBox& box, glm::vec3 p, float margin)
+{
+    const glm::quat back = glm::angleAxis(glm::radians(-box.yawDegrees), glm::vec3(0, 1, 0));
+    const glm::vec3 local = back * glm::vec3(p.x - box.center.x, 0, p.z - box.center.z);
+    return std::abs(local.x) < box.halfExtents.x + margin &&
+           std::abs(local.z) < box.halfExtents.z + margin;
+}
+
+std::unique_ptr<NavMesh> buildOrFail(const NavBuildInput& input)
+{
+    std::string error;
+    auto mesh = NavMesh::build(input, error);
+    EXPECT_NE(mesh, nullptr) << error;
+    return mesh;
+}
+
+float horizontalDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+struct WallCase {
+    const char* name;
+    float yaw;
+};
+void PrintTo(const WallCase& c, std::ostream* os) { *os << c.name; }
+
+class PathAroundWall : public testing::TestWithParam<WallCase> {};
+
+TEST_P(PathAroundWall, IsCompleteAndNeverCrossesTheWall)
+{
+    const NavBox wall = standing(0, 0, 0.25f, 1.0f, 4.0f, GetParam().yaw);
+    auto mesh = buildOrFail({{floorBox(0, 0, 10, 10)}, {wall}, {}});
+    ASSERT_NE(mesh, nullptr);
+
+    const glm::vec3 from(-4, 0, 0.5f);
+    const glm::vec3 to(4, 0, -0.5f);
+    const NavPath path = mesh->findPath(from, to);
+    ASSERT_EQ(path.status, NavPathStatus::Complete);
+    ASSERT_GE(path.corners.size(), 3u) << "a straight line would go through the wall";
+    EXPECT_LT(horizontalDistance(path.corners.front(), from), 0.01f);
+    EXPECT_LT(horizontalDistance(path.corners.back(), to), 0.01f);
+
+    // The agent keeps its radius (0.3) from the wall; allow a little for contour simplification.
+    const float margin = 0.15f;
+    for (size_t i = 0; i + 1 < path.corners.size(); ++i) {
+        const glm::vec3 a = path.corners[i];
+        const glm::vec3 b = path.corners[i + 1];
+        EXPECT_NEAR(a.y, 0.0f, 0.15f) << "corner " << i << " is off the floor";
+        const int samples = 1 + static_cast<int>(glm::length(b - a) / 0.02f);
+        for (int k = 0; k <= samples; ++k) {
+            const glm::vec3 p = glm::mix(a, b, static_cast<float>(k) / samples);
+            ASSERT_FALSE(overFootprint(wall, p, margin))
+                << "segment " << i << " passes the wall at (" << p.x << ", " << p.z << ")";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NavMesh, PathAroundWall,
+                         testing::Values(WallCase{"AxisAligned", 0}, WallCase{"Turned", 35}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NavMesh, PathToAnIslandIsPartialAndStopsAtTheNearestReachablePoint)
+{
+    // The island spans x 12..18; the gap from x = 10 is wider than the search reach, so an
+    // end on the island is only found if the island itself is in the mesh.
+    auto mesh = buildOrFail({{floorBox(0, 0, 10, 10), floorBox(15, 0, 3, 3)}, {}, {}});
+    ASSERT_NE(mesh, nullptr);
+
+    const glm::vec3 from(0, 0, -6);
+    const NavPath path = mesh->findPath(from, glm::vec3(15, 0, 0));
+    ASSERT_EQ(path.status, NavPathStatus::Partial);
+    ASSERT_FALSE(path.corners.empty());
+    EXPECT_LT(horizontalDistance(path.corners.front(), from), 0.01f);
+    const glm::vec3 last = path.corners.back();
+    EXPECT_LT(last.x, 10.0f) << "the partial path must stay on the main floor";
+    EXPECT_GT(last.x, 9.0f) << "it should end at the edge nearest the island";
+    EXPECT_NEAR(last.z, 0.0f, 0.5f);
+
+    // Within the island a path is complete.
+    EXPECT_EQ(mesh->findPath(glm::vec3(13, 0, -1), glm::vec3(17, 0, 1)).status,
+              NavPathStatus::Complete);
+}
+
+TEST(NavMesh, EndsWithNoMeshInReachGiveAnInvalidPath)
+{
+    auto mesh = buildOrFail({{floorBox(0, 0, 5, 5)}, {}, {}});
+    ASSERT_NE(mesh, nullptr);
+
+    struct Case {
+        const char* what;
+        glm::vec3 from, to;
+    };
+    const Case cases[] = {
+        {"start beside the floor", {9, 0, 0}, {0, 0, 0}},
+        {"end beside the floor", {0, 0, 0}, {0, 0, 9}},
+        {"start high above the floor", {0, 6, 0}, {1, 0, 1}},
+        {"both far away", {50, 0, 50}, {-50, 0, -50}},
+    };
+    for (const Case& c : cases) {
+        const NavPath path = mesh->findPath(c.from, c.to);
+        EXPECT_EQ(path.status, NavPathStatus::Invalid) << c.what;
+        EXPECT_TRUE(path.corners.empty()) << c.what;
+    }
+
+    const glm::vec3 untouched(7, 7, 7);
+    glm::vec3 out = untouched;
+    EXPECT_FALSE(mesh->nearestPoint(glm::vec3(9, 0, 0), out));
+    EXPECT_EQ(out, untouched);
+    // Just inside the reach, the nearest point is on the eroded floor edge.
+    ASSERT_TRUE(mesh->nearestPoint(glm::vec3(6.5f, 0, 0), out));
+    EXPECT_NEAR(out.x, 4.7f, 0.15f);
+}
+
+TEST(NavMesh, ObstacleTopsAreNeverWalkable)
+{
+    struct Case {
+        const char* what;
+        NavBox crate;
+    };
+    // The low crate is below the agent's climb height: walkable tops would join the floor.
+    const Case cases[] = {
+        {"tall crate", standing(3, 3, 0.6f, 1.0f, 0.6f)},
+        {"low crate", standing(3, 3, 0.6f, 0.2f, 0.6f)},
+        {"turned crate", standing(3, 3, 0.8f, 1.0f, 0.4f, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto mesh = buildOrFail({{floorBox(0, 0, 8, 8)}, {c.crate}, {}});
+        ASSERT_NE(mesh, nullptr);
+        const glm::vec3 onTop = c.crate.center + glm::vec3(0, c.crate.halfExtents.y + 0.05f, 0);
+
+        glm::vec3 out;
+        ASSERT_TRUE(mesh->nearestPoint(onTop, out));
+        EXPECT_NEAR(out.y, 0.0f, 0.15f);
+        EXPECT_FALSE(overFootprint(c.crate, out, 0.1f));
+
+        const NavPath path = mesh->findPath(glm::vec3(-5, 0, -5), onTop);
+        ASSERT_EQ(path.status, NavPathStatus::Complete);
+        EXPECT_NEAR(path.corners.back().y, 0.0f, 0.15f);
+        EXPECT_FALSE(overFootprint(c.crate, path.corners.back(), 0.1f));
+    }
+}
+
+TEST(NavMesh, BuildFailsWithAReason)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        NavBuildInput input;
+        const char* mentions;
+    };
+    NavBuildInput badCell{{floorBox(0, 0, 5, 5)}, {}, {}};
+    badCell.settings.cellSize = 0;
+    NavBuildInput badAgent{{floorBox(0, 0, 5, 5)}, {}, {}};
+    badAgent.settings.agentHeight = -1;
+    const Case cases[] = {
+        {"no walkable boxes", {{}, {standing(0, 0, 1, 1, 1)}, {}}, "no walkable boxes"},
+        {"flat walkable box", {{NavBox{{0, 0, 0}, {5, 0, 5}, 0}}, {}, {}}, "walkable box 0"},
+        {"obstacle with NaN", {{floorBox(0, 0, 5, 5)}, {NavBox{{nan, 0, 0}, {1, 1, 1}, 0}}, {}},
+         "obstacle box 0"},
+        {"zero cell size", badCell, "cellSize"},
+        {"negative agent height", badAgent, "agentHeight"},
+        {"floor narrower than the agent", {{floorBox(0, 0, 0.25f, 0.25f)}, {}, {}},
+         "no walkable area"},
+        {"floor covered by an obstacle",
+         {{floorBox(0, 0, 2, 2)}, {standing(0, 0, 2.5f, 1, 2.5f)}, {}}, "no walkable area"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(NavMesh::build(c.input, error), nullptr) << c.what;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(NavMesh, MovedMeshKeepsAnsweringAndTheEmptyOneAnswersInvalid)
+{
+    auto built = buildOrFail({{floorBox(0, 0, 5, 5)}, {}, {}});
+    ASSERT_NE(built, nullptr);
+    NavMesh moved = std::move(*built);
+    EXPECT_EQ(moved.findPath(glm::vec3(-2, 0, 0), glm::vec3(2, 0, 0)).status,
+              NavPathStatus::Complete);
+    EXPECT_EQ(built->findPath(glm::vec3(-2, 0, 0), glm::vec3(2, 0, 0)).status,
+              NavPathStatus::Invalid);
+    glm::vec3 out;
+    EXPECT_FALSE(built->nearestPoint(glm::vec3(0, 0, 0), out));
+}
+
+} // namespace
+} // namespace sp
