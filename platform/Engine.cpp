@@ -99,13 +99,8 @@ void Engine::activateTree(GameObject* obj) {
     if (!obj->activeInHierarchy_) return;
     // Index loop: a hook may add components or children.
     for (std::size_t i = 0; i < obj->components_.size(); ++i) {
-        Component* c = obj->components_[i].get();
         if (!obj->activeInHierarchy_) return;  // a hook switched the object off again
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            c->awake();
-        }
-        if (c->enabled_ && obj->activeInHierarchy_) enableComponent(c);
+        wakeAndEnable(obj->components_[i].get());
     }
     for (std::size_t i = 0; i < obj->children_.size(); ++i) {
         GameObject* ch = obj->children_[i];
@@ -118,6 +113,14 @@ void Engine::deactivateTree(GameObject* obj) {
     obj->activeInHierarchy_ = false;
     for (std::size_t i = 0; i < obj->components_.size(); ++i) disableComponent(obj->components_[i].get());
     for (std::size_t i = 0; i < obj->children_.size(); ++i) deactivateTree(obj->children_[i]);
+}
+
+void Engine::wakeAndEnable(Component* c) {
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->awake();
+    }
+    if (c->enabled_ && c->gameObject()->activeInHierarchy_) enableComponent(c);
 }
 
 void Engine::enableComponent(Component* c) {

@@ -142,6 +142,7 @@ private:
     void activateTree(GameObject* obj);
     void deactivateTree(GameObject* obj);
     void enableComponent(Component* c);
+    void wakeAndEnable(Component* c);
     void disableComponent(Component* c);
     void registerComponent(Component* c);
     void runStarts();

@@ -132,7 +132,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     components_.push_back(std::move(c));
     if (!live_) return;
     engine_->registerComponent(raw);
-    if (activeInHierarchy_) engine_->enableComponent(raw);
+    if (activeInHierarchy_) engine_->wakeAndEnable(raw);
 }
 
 }  // namespace sp

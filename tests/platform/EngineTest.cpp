@@ -1,0 +1,188 @@
+// Lifecycle order, deferred destruction, weak references and events.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+#include "platform/Event.h"
+#include "platform/SceneFile.h"
+#include "platform/WeakRef.h"
+
+using namespace sp;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+// Writes "<object>:<hook>" for every hook it receives.
+class Recorder : public Component {
+public:
+    void awake() override { note("awake"); }
+    void onEnable() override { note("enable"); }
+    void start() override { note("start"); }
+    void fixedUpdate() override { note("fixed"); }
+    void update() override { note("update"); }
+    void lateUpdate() override { note("late"); }
+    void onDisable() override { note("disable"); }
+    void onDestroy() override { note("destroy"); }
+    void onApplicationQuit() override { note("quit"); }
+
+private:
+    void note(const char* hook) { gLog->push_back(gameObject()->name() + ":" + hook); }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gLog = &log;
+        engine.registry().add<Recorder>("Recorder");
+    }
+    void TearDown() override { gLog = nullptr; }
+
+    std::vector<GameObject*> load(const std::string& json) {
+        auto roots = SceneFile::buildFromJson(engine, nlohmann::json::parse(json), "test.json", "Test");
+        engine.goLive(roots);
+        return roots;
+    }
+    // The log since the last call.
+    std::vector<std::string> take() {
+        auto out = log;
+        log.clear();
+        return out;
+    }
+
+    std::vector<std::string> log;
+    Engine engine;
+};
+
+constexpr const char* kNested = R"({"objects": [
+  {"name": "A", "components": [{"type": "Recorder"}], "children": [
+    {"name": "B", "active": false, "components": [{"type": "Recorder"}], "children": [
+      {"name": "C", "components": [{"type": "Recorder"}]}]}]},
+  {"name": "D", "components": [{"type": "Recorder"}], "children": [
+    {"name": "E", "components": [{"type": "Recorder"}]}]}
+]})";
+
+TEST_F(EngineTest, HooksRunInSceneOrderAndSkipInactiveObjects) {
+    load(kNested);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A:awake", "A:enable", "D:awake", "D:enable", "E:awake", "E:enable"}));
+
+    // 1/50 s: exactly one physics step this frame.
+    engine.step(0.02);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A:start", "D:start", "E:start", "A:fixed", "D:fixed", "E:fixed",
+                                                "A:update", "D:update", "E:update", "A:late", "D:late", "E:late"}));
+
+    // Switching B on wakes B and its child at once; they start next frame and then keep scene order.
+    engine.findByName("B")->setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"B:awake", "B:enable", "C:awake", "C:enable"}));
+    engine.step(0.01);  // no physics step due
+    EXPECT_EQ(take(), (std::vector<std::string>{"B:start", "C:start", "A:update", "B:update", "C:update", "D:update",
+                                                "E:update", "A:late", "B:late", "C:late", "D:late", "E:late"}));
+
+    // Destruction waits for the end of the frame, then disables and destroys the whole tree.
+    engine.destroy(engine.findByName("A"));
+    engine.step(0.005);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A:update", "B:update", "C:update", "D:update", "E:update", "A:late",
+                                                "B:late", "C:late", "D:late", "E:late", "A:disable", "B:disable",
+                                                "C:disable", "A:destroy", "B:destroy", "C:destroy"}));
+}
+
+TEST_F(EngineTest, ObjectThatNeverWokeIsNotDestroyedWithHooksAndQuitReachesActiveOnly) {
+    load(kNested);
+    engine.step(0.01);
+    take();
+    EXPECT_TRUE(engine.quit());
+    // B and C never woke: no quit, no disable, no destroy for them.
+    EXPECT_EQ(take(), (std::vector<std::string>{"A:quit", "D:quit", "E:quit", "A:disable", "A:destroy", "D:disable",
+                                                "E:disable", "D:destroy", "E:destroy"}));
+    engine.step(0.1);  // after quit nothing runs
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(EngineTest, DisabledComponentGetsNoFrameHooksAndStartsWhenEnabled) {
+    GameObject* o = engine.createObject("X");
+    auto* r = o->addComponent<Recorder>();
+    EXPECT_EQ(take(), (std::vector<std::string>{"X:awake", "X:enable"}));
+    r->setEnabled(false);
+    engine.step(0.005);  // short frames: no physics step due
+    EXPECT_EQ(take(), (std::vector<std::string>{"X:disable"}));
+    r->setEnabled(true);
+    engine.step(0.005);
+    EXPECT_EQ(take(), (std::vector<std::string>{"X:enable", "X:start", "X:update", "X:late"}));
+}
+
+TEST_F(EngineTest, DestroyedTargetReadsAsNoneAfterTheFrame) {
+    GameObject* o = engine.createObject("Target");
+    auto* r = o->addComponent<Recorder>();
+    WeakRef<GameObject> obj(o);
+    WeakRef<Recorder> comp(r);
+    engine.destroy(o);
+    EXPECT_TRUE(obj) << "still there until the end of the frame";
+    EXPECT_TRUE(comp);
+    engine.step();
+    EXPECT_FALSE(obj);
+    EXPECT_FALSE(comp);
+    EXPECT_EQ(obj.get(), nullptr);
+    EXPECT_TRUE(obj.destroyed());
+    EXPECT_FALSE(WeakRef<GameObject>().destroyed()) << "never set is not destroyed";
+}
+
+TEST_F(EngineTest, DelayedDestroyRemovesAfterItsTime) {
+    GameObject* o = engine.createObject("Later");
+    WeakRef<GameObject> ref(o);
+    engine.destroy(o, 1.0);
+    engine.runFor(0.98);
+    EXPECT_TRUE(ref);
+    engine.runFor(0.05);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(EngineTest, ReparentingKeepsWorldPlacement) {
+    GameObject* p = engine.createObject("Parent");
+    p->setLocalPosition({10, 0, 0});
+    p->setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    p->setLocalScale(glm::vec3(2.0f));
+    GameObject* c = engine.createObject("Child");
+    c->setPosition({1, 2, 3});
+    c->setParent(p);
+    EXPECT_NEAR(glm::distance(c->position(), glm::vec3(1, 2, 3)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(c->lossyScale() - glm::vec3(1.0f)), 0.0f, 1e-5f);
+    c->setParent(nullptr);
+    EXPECT_NEAR(glm::distance(c->position(), glm::vec3(1, 2, 3)), 0.0f, 1e-5f);
+    // Moving under an inactive parent switches the child off.
+    auto* r = c->addComponent<Recorder>();
+    p->setActive(false);
+    take();
+    c->setParent(p);
+    EXPECT_FALSE(c->activeInHierarchy());
+    EXPECT_FALSE(r->isActiveAndEnabled());
+    EXPECT_EQ(take(), (std::vector<std::string>{"Child:disable"}));
+}
+
+TEST(EventTest, RaiseUsesASnapshotAndSkipsDeadOwners) {
+    Engine engine;
+    Event<int> ev;
+    std::vector<std::string> calls;
+    Subscription second = 0;
+    ev.add([&](int v) {
+        calls.push_back("first " + std::to_string(v));
+        ev.remove(second);                                             // still called this raise
+        ev.add([&](int w) { calls.push_back("late " + std::to_string(w)); });  // heard next raise
+    });
+    second = ev.add([&](int v) { calls.push_back("second " + std::to_string(v)); });
+    GameObject* owner = engine.createObject("Owner");
+    ev.add([&](int) { calls.push_back("owned"); }, owner);
+    engine.destroy(owner);
+    engine.step();
+    ev.raise(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "second 1"}));
+    ev.remove(12345);  // not there: nothing happens
+    calls.clear();
+    ev.raise(2);
+    EXPECT_EQ(calls[0], "first 2");
+    EXPECT_EQ(calls[1], "late 2");
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Scheduled calls by name and waiting routines.
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+
+using namespace sp;
+
+namespace {
+
+class Ticker : public Component {
+public:
+    int ticks = 0;
+    int rearms = 0;
+    double lastTime = -1;
+    Ticker() {
+        defineStep("Tick", [this] {
+            ++ticks;
+            lastTime = engine().clock().time;
+        });
+        defineStep("Rearm", [this] {
+            ++rearms;
+            invoke("Rearm", 0);  // must not spin within one pass
+        });
+    }
+};
+
+TEST(SchedulerTest, PendingCallsOfOneNameRunSideBySideAndOneCancelStopsAll) {
+    Engine engine;
+    auto* t = engine.createObject("T")->addComponent<Ticker>();
+    t->invoke("Tick", 0.5);
+    t->invoke("Tick", 1.0);
+    engine.runFor(1.1);
+    EXPECT_EQ(t->ticks, 2);
+
+    t->invoke("Tick", 0.5);
+    t->invoke("Tick", 0.7);
+    EXPECT_TRUE(t->isInvoking("Tick"));
+    t->cancelInvoke("Tick");
+    EXPECT_FALSE(t->isInvoking("Tick"));
+    engine.runFor(2.0);
+    EXPECT_EQ(t->ticks, 2);
+    t->cancelInvoke("Tick");  // nothing pending: no effect
+    EXPECT_THROW(t->invoke("NoSuchStep", 1), std::invalid_argument);
+}
+
+TEST(SchedulerTest, CallRunsAtItsDueTimeAndZeroDelayWaitsForTheNextFrame) {
+    Engine engine;
+    auto* t = engine.createObject("T")->addComponent<Ticker>();
+    engine.step();
+    t->invoke("Tick", 0.25);
+    engine.runFor(0.2);
+    EXPECT_EQ(t->ticks, 0);
+    engine.runFor(0.07);
+    EXPECT_EQ(t->ticks, 1);
+    EXPECT_GE(t->lastTime, 1.0 / 60 + 0.25 - 1e-9);
+
+    t->invoke("Rearm", 0);
+    engine.step();
+    EXPECT_EQ(t->rearms, 1);
+    engine.step();
+    EXPECT_EQ(t->rearms, 2) << "one run per frame for a step that re-arms itself with no delay";
+}
+
+TEST(SchedulerTest, CallsOfADestroyedComponentAreDropped) {
+    Engine engine;
+    GameObject* o = engine.createObject("T");
+    auto* t = o->addComponent<Ticker>();
+    t->invoke("Tick", 0.1);
+    engine.destroy(o);
+    engine.runFor(0.5);  // would crash under ASan if the call reached the dead component
+    SUCCEED();
+}
+
+class Waiter : public Component {
+public:
+    std::vector<std::string> log;
+    Routine child() {
+        log.push_back("child");
+        co_return;
+    }
+    Routine slowChild() {
+        co_await NextFrame{};
+        log.push_back("slow child done");
+    }
+    Routine run() {
+        log.push_back("begin@" + std::to_string(engine().clock().frame));
+        co_await NextFrame{};
+        log.push_back("frame@" + std::to_string(engine().clock().frame));
+        const double t0 = engine().clock().time;
+        co_await WaitMs{500};
+        log.push_back(engine().clock().time - t0 >= 0.5 - 1e-9 ? "500ms ok" : "500ms early");
+        log.push_back(engine().clock().time - t0 < 0.5 + 1.0 / 60 + 1e-9 ? "500ms prompt" : "500ms late");
+        co_await child();  // completes at once: carries on in the same pass
+        log.push_back("after child@" + std::to_string(engine().clock().frame));
+        co_await slowChild();
+        log.push_back("after slow child");
+    }
+};
+
+TEST(RoutineTest, ResumesNextFrameAfterGameTimeAndAfterAnotherRoutine) {
+    Engine engine;
+    auto* w = engine.createObject("W")->addComponent<Waiter>();
+    engine.step();  // frame 1
+    Routine r = w->startRoutine(w->run());
+    EXPECT_EQ(w->log, (std::vector<std::string>{"begin@1"})) << "runs at once until its first wait";
+    engine.step();  // frame 2
+    EXPECT_EQ(w->log.back(), "frame@2");
+    engine.runFor(0.6);
+    ASSERT_GE(w->log.size(), 6u);
+    EXPECT_EQ(w->log[2], "500ms ok");
+    EXPECT_EQ(w->log[3], "500ms prompt");
+    EXPECT_EQ(w->log[4], "child");
+    EXPECT_EQ(w->log[5].rfind("after child@", 0), 0u);
+    engine.runFor(0.1);
+    EXPECT_EQ(w->log.back(), "after slow child");
+    EXPECT_TRUE(r.done());
+}
+
+TEST(RoutineTest, RoutineDiesWithItsComponent) {
+    Engine engine;
+    GameObject* o = engine.createObject("W");
+    auto* w = o->addComponent<Waiter>();
+    Routine r = w->startRoutine(w->run());
+    engine.destroy(o);
+    engine.step();
+    EXPECT_TRUE(r.done());
+    EXPECT_EQ(engine.routines().running(), 0u);
+    engine.runFor(1.0);  // nothing resumes into the freed component (ASan would say)
+}
+
+}  // namespace
