@@ -1,0 +1,17 @@
+#include "game/Game.h"
+
+#include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+#include "platform/SceneManager.h"
+
+namespace sp::game {
+
+void registerComponents(ComponentRegistry& /*registry*/) {}
+
+void boot(Engine& engine, const std::string& levelsDir) {
+    registerComponents(engine.registry());
+    engine.scenes().setDirectory(levelsDir);
+    engine.scenes().loadSceneNow(kFirstScene);
+}
+
+}  // namespace sp::game
