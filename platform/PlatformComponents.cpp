@@ -14,7 +14,7 @@ namespace sp {
 
 void registerPlatformComponents(ComponentRegistry& r) {
     r.defineEnum<Ease>({"Default", "Linear", "OutFlash", "OutSine", "InOutSine", "OutBack"});
-    r.defineEnum<Shape::Kind>({"Box", "Cylinder", "Sphere", "Capsule", "Quad"});
+    r.defineEnum<Shape::Kind>({"Box", "Cylinder", "Sphere", "Capsule", "Quad", "Person"});
 
     r.add<Rigidbody>("Rigidbody").field("isKinematic", &Rigidbody::isKinematic).field("constraints", &Rigidbody::constraints);
     r.add<BoxCollider>("BoxCollider")

@@ -9,7 +9,9 @@ namespace sp {
 /// scale), offset from the object in its local frame.
 class Shape : public Component {
 public:
-    enum class Kind { Box, Cylinder, Sphere, Capsule, Quad };
+    /// Person: a character built from shapes (body, head, arms, legs), posed by the object's
+    /// Animator ("Move" bobs, "Carry" holds the arms forward, "Sit" seats it, "Play" holds cards).
+    enum class Kind { Box, Cylinder, Sphere, Capsule, Quad, Person };
     Kind kind = Kind::Box;
     glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
     glm::vec3 size{1.0f};
