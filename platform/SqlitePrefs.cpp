@@ -1,0 +1,233 @@
+#include "platform/SqlitePrefs.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+namespace sp {
+namespace {
+
+// How long a flush waits for a reader outside the game (a debugging tool, say) before it gives
+// up and leaves its changes pending. Short, as it blocks the frame.
+constexpr int kBusyTimeoutMs = 250;
+
+constexpr char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+std::string parentDirectory(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Someone may have edited the file by hand: out-of-range values are clamped, not refused.
+int32_t clampToInt32(sqlite3_int64 v) {
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path) {
+    if (path.empty()) throw PrefsError("cannot open save database: the path is empty");
+
+    // Check the directory before touching the file: WAL needs to create its side files next to
+    // the database, so a directory we can't write is refused even when the file exists.
+    const std::string dir = parentDirectory(path);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        throw PrefsError("cannot open save database " + path + ": directory " + dir + ": " +
+                         errnoText(errno));
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        throw PrefsError("cannot open save database " + path + ": " + dir + " is not a directory");
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        throw PrefsError("cannot open save database " + path + ": directory " + dir +
+                         " is not writable: " + errnoText(errno));
+    }
+
+    std::unique_ptr<SqlitePrefs> store(new SqlitePrefs(path));
+    bool created = false;
+    try {
+        // Our own descriptor: it carries the flock and lets us read the header before SQLite
+        // sees the file. O_RDWR never truncates; O_EXCL makes sure we only ever create.
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            throw PrefsError("cannot open save database " + path + ": not a regular file");
+        }
+        store->lockFd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (store->lockFd_ < 0 && errno == ENOENT) {
+            store->lockFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            created = store->lockFd_ >= 0;
+        }
+        if (store->lockFd_ < 0) {
+            throw PrefsError("cannot open save database " + path + ": " + errnoText(errno));
+        }
+        store->lockFile();
+        store->openDatabase();
+    } catch (...) {
+        // Unlink while we still hold the lock, so we can't remove a file someone else just took.
+        if (created) ::unlink(path.c_str());
+        store.reset();
+        throw;
+    }
+    return store;
+}
+
+void SqlitePrefs::lockFile() {
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            throw PrefsError("save database is in use by another process or store: " + path_);
+        }
+        throw PrefsError("cannot lock save database " + path_ + ": " + errnoText(errno));
+    }
+
+    struct stat st {};
+    if (::fstat(lockFd_, &st) != 0) {
+        throw PrefsError("cannot open save database " + path_ + ": " + errnoText(errno));
+    }
+    if (st.st_size == 0) return;  // new, or created empty by someone: SQLite starts it fresh
+    char header[sizeof kSqliteHeader] = {};
+    ssize_t got = ::pread(lockFd_, header, sizeof header, 0);
+    if (got < 0) {
+        throw PrefsError("cannot read save database " + path_ + ": " + errnoText(errno));
+    }
+    if (got != static_cast<ssize_t>(sizeof header) ||
+        std::memcmp(header, kSqliteHeader, sizeof header) != 0) {
+        throw PrefsError("not a save database: " + path_);
+    }
+}
+
+void SqlitePrefs::fail(const std::string& what) const {
+    const int code = db_ ? sqlite3_errcode(db_) : SQLITE_ERROR;
+    if (code == SQLITE_NOTADB) throw PrefsError("not a save database: " + path_);
+    const char* message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    throw PrefsError("cannot open save database " + path_ + ": " + what + ": " + message);
+}
+
+void SqlitePrefs::openDatabase() {
+    // The file exists by now, so SQLite never gets to create one.
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        fail("open");
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    // journal_mode answers with the mode it ended up in; anything but WAL would break the
+    // promise that a killed game keeps its flushes without a full sync per save.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK) {
+        fail("journal mode");
+    }
+    const bool stepped = sqlite3_step(stmt) == SQLITE_ROW;
+    const char* mode = stepped ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : nullptr;
+    const bool wal = mode && sqlite3_stricmp(mode, "wal") == 0;
+    const std::string modeText = mode ? mode : "";
+    sqlite3_finalize(stmt);
+    if (!stepped) fail("journal mode");
+    if (!wal) {
+        throw PrefsError("cannot open save database " + path_ + ": WAL journal unavailable (got " +
+                         modeText + ")");
+    }
+
+    if (sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail("synchronous");
+    }
+    if (sqlite3_exec(db_,
+                     "CREATE TABLE IF NOT EXISTS prefs ("
+                     "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail("create table");
+    }
+
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) {
+        fail("read");
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        // Keys may hold any bytes, NUL included: take the length from SQLite.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string key(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        loadEntry(std::move(key), clampToInt32(sqlite3_column_int64(stmt, 1)));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) fail("read");
+
+    const struct {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } statements[] = {
+        // IMMEDIATE takes the write lock up front, so a busy database fails the flush at its
+        // start instead of halfway.
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
+        {&wipe_, "DELETE FROM prefs"},
+        {&upsert_,
+         "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+         "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+    };
+    for (const auto& s : statements) {
+        if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) !=
+            SQLITE_OK) {
+            fail("prepare");
+        }
+    }
+}
+
+SqlitePrefs::~SqlitePrefs() {
+    for (sqlite3_stmt* s : {begin_, commit_, rollback_, wipe_, upsert_}) sqlite3_finalize(s);
+    // No transaction is ever left open (flush commits or rolls back), so closing writes nothing
+    // of ours; SQLite only checkpoints its log into the file.
+    if (db_) sqlite3_close(db_);
+    // Closing our descriptor after SQLite's: closing any descriptor of the file drops this
+    // process's fcntl locks on it, which SQLite must not lose while it is still open.
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+bool SqlitePrefs::persist(const Pending& pending, std::string& error) {
+    auto run = [&](sqlite3_stmt* stmt, const char* what) {
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) {
+            error = "cannot save to " + path_ + ": " + what + ": " + sqlite3_errmsg(db_);
+        }
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE;
+    };
+    auto abandon = [&] {
+        // A failed statement may leave the transaction open (a failed COMMIT always does);
+        // rolling back makes sure nothing of this flush lands later.
+        if (!sqlite3_get_autocommit(db_)) {
+            sqlite3_step(rollback_);
+            sqlite3_reset(rollback_);
+        }
+        return false;
+    };
+
+    if (!run(begin_, "begin")) return abandon();
+    if (pending.cleared && !run(wipe_, "clear")) return abandon();
+    for (const Entry* entry : pending.changed) {
+        // The key outlives the step, so SQLite needn't copy it.
+        sqlite3_bind_text(upsert_, 1, entry->first.data(), static_cast<int>(entry->first.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, entry->second.value);
+        const bool ok = run(upsert_, "write");
+        sqlite3_clear_bindings(upsert_);
+        if (!ok) return abandon();
+    }
+    if (!run(commit_, "commit")) return abandon();
+    return true;
+}
+
+}  // namespace sp

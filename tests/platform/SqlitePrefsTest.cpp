@@ -1,0 +1,307 @@
+// The SQLite save: what survives a kill, a close and a failed flush, and which files it refuses.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "platform/SqlitePrefs.h"
+
+namespace sp {
+namespace {
+
+namespace fs = std::filesystem;
+using Entries = std::vector<std::pair<std::string, int32_t>>;
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Runs SQL on the file through a connection of its own, as a tool outside the game would.
+void rawExec(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+class SqlitePrefsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::path(testing::TempDir()) / "sqliteprefs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        path_ = (dir_ / "save.db").string();
+    }
+    void TearDown() override {
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+
+    /// Expects open() to refuse `path` with a PrefsError naming it (and `detail` when given).
+    static void expectRefused(const std::string& path, const std::string& detail = "") {
+        try {
+            SqlitePrefs::open(path);
+            ADD_FAILURE() << "opened " << path;
+        } catch (const PrefsError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+            EXPECT_NE(message.find(detail), std::string::npos) << message;
+        }
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+TEST_F(SqlitePrefsTest, KillKeepsFlushedValuesAndLosesTheRest) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only store work here, and never back into gtest: the child ends by SIGKILL or _exit.
+        try {
+            auto store = SqlitePrefs::open(path_);
+            store->setInt("coins", 100);
+            store->setInt("level", 3);
+            if (!store->flush()) _exit(3);
+            store->setInt("coins", 5);  // overwrites a flushed value, never flushed
+            store->setInt("gems", 7);   // new, never flushed
+            raise(SIGKILL);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "child failed before the kill, exit code " << WEXITSTATUS(status);
+
+    auto store = SqlitePrefs::open(path_);
+    EXPECT_EQ(store->entries(), (Entries{{"coins", 100}, {"level", 3}}));
+}
+
+TEST_F(SqlitePrefsTest, ReopenKeepsFlushedValuesExactlyAndDropsUnflushedOnes) {
+    const Entries saved = {
+        {"", 1},  // keys are any bytes: empty, quotes, spaces, UTF-8, NUL, long
+        {std::string("nul\0inside", 10), 2},
+        {"quote'\"; DROP TABLE prefs; --", 3},
+        {"station 3/price", std::numeric_limits<int32_t>::min()},
+        {std::string(2000, 'k'), std::numeric_limits<int32_t>::max()},
+        {"\xc3\xbcpgrade", -1},
+    };
+    {
+        auto store = SqlitePrefs::open(path_);
+        for (const auto& [key, value] : saved) store->setInt(key, value);
+        ASSERT_TRUE(store->flush()) << store->lastError();
+        store->setInt("unsaved", 9);
+        store->setInt("", 99);
+    }
+    Entries expected = saved;
+    std::sort(expected.begin(), expected.end());
+    auto store = SqlitePrefs::open(path_);
+    EXPECT_EQ(store->entries(), expected);
+    EXPECT_FALSE(store->hasPendingChanges());
+}
+
+TEST_F(SqlitePrefsTest, ClearIsDurableOnlyAtTheNextFlush) {
+    {
+        auto store = SqlitePrefs::open(path_);
+        store->setInt("a", 1);
+        store->setInt("b", 2);
+        ASSERT_TRUE(store->flush());
+        store->clear();  // closed without a flush: the save must keep a and b
+    }
+    {
+        auto store = SqlitePrefs::open(path_);
+        EXPECT_EQ(store->entries(), (Entries{{"a", 1}, {"b", 2}}));
+        store->clear();
+        store->setInt("c", 3);
+        store->setInt("a", 1);  // same value as stored before the clear: still must be written
+        ASSERT_TRUE(store->flush());
+    }
+    auto store = SqlitePrefs::open(path_);
+    EXPECT_EQ(store->entries(), (Entries{{"a", 1}, {"c", 3}}));
+}
+
+TEST_F(SqlitePrefsTest, FailedFlushWritesNothingAndKeepsEverythingForTheRetry) {
+    {
+        auto store = SqlitePrefs::open(path_);
+        store->setInt("old", 1);
+        ASSERT_TRUE(store->flush());
+    }
+    // A trigger fails the transaction at its last write, after the clear and the first write.
+    rawExec(path_,
+            "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'zz' "
+            "BEGIN SELECT RAISE(ABORT, 'poisoned key'); END;");
+
+    auto store = SqlitePrefs::open(path_);
+    store->clear();
+    store->setInt("new", 2);
+    store->setInt("zz", 3);
+    EXPECT_FALSE(store->flush());
+    EXPECT_NE(store->lastError().find("poisoned key"), std::string::npos) << store->lastError();
+    EXPECT_NE(store->lastError().find(path_), std::string::npos) << store->lastError();
+    EXPECT_EQ(store->entries(), (Entries{{"new", 2}, {"zz", 3}}));
+    EXPECT_TRUE(store->hasPendingChanges());
+    {
+        // Nothing of the failed flush is in the file: another reader still sees the old save.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(key || '=' || value) FROM prefs",
+                                     -1, &stmt, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "old=1");
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+
+    rawExec(path_, "DROP TRIGGER poison;");
+    EXPECT_TRUE(store->flush()) << store->lastError();
+    EXPECT_EQ(store->lastError(), "");
+    store.reset();
+    store = SqlitePrefs::open(path_);
+    EXPECT_EQ(store->entries(), (Entries{{"new", 2}, {"zz", 3}}));
+}
+
+TEST_F(SqlitePrefsTest, EmptyFileIsANewSave) {
+    writeBytes(path_, "");
+    {
+        auto store = SqlitePrefs::open(path_);
+        EXPECT_TRUE(store->entries().empty());
+        store->setInt("a", 1);
+        ASSERT_TRUE(store->flush());
+    }
+    EXPECT_EQ(SqlitePrefs::open(path_)->getInt("a"), 1);
+}
+
+TEST_F(SqlitePrefsTest, RefusesFilesThatAreNotADatabaseAndLeavesThemAlone) {
+    const std::string cases[] = {
+        "{\"coins\": 100}\n",                                   // someone's JSON
+        "SQLite",                                               // shorter than a header
+        std::string("SQLite format 2\0", 16) + std::string(4080, '\0'),  // almost the header
+        std::string(4096, '\0'),                                // zeros, not empty
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 16)));
+        writeBytes(path_, bytes);
+        expectRefused(path_, "not a save database: " + path_);
+        EXPECT_EQ(readBytes(path_), bytes);
+        EXPECT_FALSE(fs::exists(path_ + "-wal"));
+        EXPECT_FALSE(fs::exists(path_ + "-shm"));
+    }
+}
+
+TEST_F(SqlitePrefsTest, RefusesASaveAnotherProcessHasOpen) {
+    {
+        auto store = SqlitePrefs::open(path_);
+        store->setInt("coins", 100);
+        ASSERT_TRUE(store->flush());
+    }
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        close(done[1]);
+        try {
+            auto store = SqlitePrefs::open(path_);
+            char c = 'r';
+            if (write(ready[1], &c, 1) != 1) _exit(3);
+            while (read(done[0], &c, 1) > 0) {
+            }  // hold the save until the parent closes the pipe
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    close(done[0]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1) << "child could not open the save";
+
+    const std::string before = readBytes(path_);
+    expectRefused(path_, "in use");
+    EXPECT_EQ(readBytes(path_), before);
+
+    close(done[1]);
+    close(ready[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The lock goes with its holder.
+    EXPECT_EQ(SqlitePrefs::open(path_)->getInt("coins"), 100);
+}
+
+TEST_F(SqlitePrefsTest, RefusesASecondStoreOnTheSameSave) {
+    auto first = SqlitePrefs::open(path_);
+    expectRefused(path_, "in use");
+    first->setInt("a", 1);
+    EXPECT_TRUE(first->flush());  // the refusal didn't disturb the open store
+}
+
+TEST_F(SqlitePrefsTest, RefusesPathsItCannotWriteWithThePath) {
+    writeBytes(dir_ / "file", "not a directory");
+    fs::create_directory(dir_ / "folder");
+    const struct {
+        const char* name;
+        std::string path;
+        const char* detail;
+    } cases[] = {
+        {"missing directory", (dir_ / "missing" / "save.db").string(), "No such file or directory"},
+        {"parent is a file", (dir_ / "file" / "save.db").string(), "is not a directory"},
+        {"path is a directory", (dir_ / "folder").string(), "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefused(c.path, c.detail);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));  // never created for the caller
+    EXPECT_EQ(readBytes(dir_ / "file"), "not a directory");
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+}
+
+TEST_F(SqlitePrefsTest, RefusesReadOnlyPlacesWithoutTouchingTheSave) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
+    {
+        auto store = SqlitePrefs::open(path_);
+        store->setInt("coins", 100);
+        ASSERT_TRUE(store->flush());
+    }
+    const std::string before = readBytes(path_);
+
+    fs::permissions(path_, fs::perms::owner_read, fs::perm_options::replace);
+    expectRefused(path_, "Permission denied");
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    expectRefused(path_, "not writable");
+    expectRefused((dir_ / "new.db").string(), "not writable");
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::replace);
+
+    EXPECT_EQ(readBytes(path_), before);
+    EXPECT_EQ(SqlitePrefs::open(path_)->getInt("coins"), 100);
+}
+
+}  // namespace
+}  // namespace sp
