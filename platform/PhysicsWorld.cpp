@@ -23,7 +23,6 @@ struct PhysicsWorld::Impl {
         glm::vec2 target{0};
         bool moving = false;  // listed in movers
         bool frozenPosition = false;
-        bool frozenRotation = false;
     };
     struct Shape {
         b2Fixture* fixture = nullptr;  // null once removed
@@ -237,7 +236,6 @@ void PhysicsWorld::setFrozen(BodyId id, bool position, bool rotation) {
             std::erase(impl_->frozen, id);
     }
     b->frozenPosition = position;
-    b->frozenRotation = rotation;
     b->body->SetFixedRotation(rotation);
     impl_->applyMass(*b);
 }

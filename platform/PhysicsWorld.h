@@ -43,6 +43,7 @@ struct ContactEvent {
 /// caller: contact changes are queued as events and read after the step.
 ///
 /// Calls on a handle that is 0, unknown or destroyed do nothing (queries return zero).
+/// Movable, not copyable; a moved-from world may only be destroyed or assigned to.
 ///
 /// Trigger rules:
 /// - a body disabled or destroyed while overlapping a sensor leaves it at once (the leave is
