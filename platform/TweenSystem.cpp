@@ -1,0 +1,331 @@
+#include "platform/TweenSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+
+namespace sp {
+
+namespace {
+
+// Frame times are sums of 1/60 steps; without a little slack a 1 s tween could finish one frame
+// late because 60 * (1/60) adds up to a hair under 1.
+constexpr double kTimeEpsilon = 1e-9;
+
+enum class Kind : std::uint8_t { Jump, Move, Scale, Rotate, Shake, Counter };
+
+// A std::function may replace itself or kill its own tween from inside the call, so it is swapped
+// out while it runs (a swap never allocates) and put back only if nobody set a new one meanwhile.
+template <class Fn, class... A>
+void callSlot(Fn& slot, A... args) {
+    if (!slot) return;
+    Fn fn;
+    fn.swap(slot);
+    fn(args...);
+    if (!slot) slot.swap(fn);
+}
+
+// The object whose removal ends a tween tied to `owner`: the object itself, or a component's.
+GameObject* holderOf(const Object* owner) {
+    if (!owner) return nullptr;
+    if (auto* c = dynamic_cast<const Component*>(owner)) return c->gameObject();
+    if (auto* g = dynamic_cast<const GameObject*>(owner)) return const_cast<GameObject*>(g);
+    return nullptr;
+}
+
+}  // namespace
+
+struct TweenSystem::Impl {
+    struct Record {
+        TweenId id = 0;
+        Kind kind = Kind::Move;
+        Ease ease = Ease::Default;
+        bool local = false;
+        bool dead = false;
+        GameObject* target = nullptr;           // transform tweens; read only while token lives
+        GameObject* holder = nullptr;           // whose destroy request ends the tween
+        const Object* subject = nullptr;        // target or owner, for killTarget
+        std::shared_ptr<LifeToken> token;       // null: an unowned counter lives on its own
+        double duration = 0;
+        double elapsed = 0;
+        glm::vec3 from{0.0f};
+        glm::vec3 to{0.0f};                     // end value; the shake keeps its strength here
+        glm::quat qFrom{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat qTo{1.0f, 0.0f, 0.0f, 0.0f};  // end rotation as the caller gave it
+        glm::quat qPath{1.0f, 0.0f, 0.0f, 0.0f};// qTo on the near side of qFrom
+        float power = 0;
+        int count = 1;                          // jumps, or shake vibrato
+        int countFrom = 0;
+        int countTo = 0;
+        std::function<void(int)> onValue;
+        std::function<void()> onUpdate;
+        std::function<void()> onComplete;
+    };
+
+    // Both vectors stay sorted by id (ids grow with creation), so lookups are binary searches
+    // and update order is creation order. Tweens made during an update wait in `pending` so that
+    // `records` never reallocates under a running callback.
+    std::vector<Record> records;
+    std::vector<Record> pending;
+    TweenId nextId = 1;
+    std::size_t live = 0;
+    bool updating = false;
+
+    Record& add(Kind kind, float duration) {
+        auto& list = updating ? pending : records;
+        Record& r = list.emplace_back();
+        r.id = nextId++;
+        r.kind = kind;
+        r.duration = duration;
+        ++live;
+        return r;
+    }
+
+    Record& addTransform(Kind kind, GameObject& target, float duration) {
+        Record& r = add(kind, duration);
+        r.target = &target;
+        r.holder = &target;
+        r.subject = &target;
+        r.token = target.lifeToken();
+        return r;
+    }
+
+    static Record* search(std::vector<Record>& list, TweenId id) {
+        auto it = std::lower_bound(list.begin(), list.end(), id,
+                                   [](const Record& r, TweenId v) { return r.id < v; });
+        return it != list.end() && it->id == id ? &*it : nullptr;
+    }
+
+    Record* find(TweenId id) {
+        if (id == 0) return nullptr;
+        Record* r = search(records, id);
+        if (!r) r = search(pending, id);
+        return r && !r->dead && !gone(*r) ? r : nullptr;
+    }
+
+    void retire(Record& r) {
+        r.dead = true;
+        --live;
+    }
+
+    void sweep() {
+        if (updating) return;  // update() compacts once at its end
+        std::erase_if(records, [](const Record& r) { return r.dead; });
+    }
+
+    // Destroyed, or about to be: a tween has nothing left to animate on an object that is leaving
+    // at the end of this frame, and its callbacks must not fire on it.
+    static bool gone(const Record& r) {
+        if (r.token && !r.token->target) return true;
+        for (const GameObject* g = r.holder; g; g = g->parent())
+            if (g->destroyRequested()) return true;
+        return false;
+    }
+
+    static void setPos(Record& r, const glm::vec3& p) {
+        if (r.local) r.target->setLocalPosition(p);
+        else r.target->setPosition(p);
+    }
+
+    static void setRot(Record& r, const glm::quat& q) {
+        if (r.local) r.target->setLocalRotation(q);
+        else r.target->setRotation(q);
+    }
+
+    // Puts the tween's value for eased progress `e` (raw progress `t` for the shake) on its target.
+    static void apply(Record& r, float e, float t, bool done) {
+        switch (r.kind) {
+            case Kind::Jump: {
+                if (done) {
+                    setPos(r, r.to);
+                    break;
+                }
+                glm::vec3 p = glm::mix(r.from, r.to, e);
+                const float arcs = e * static_cast<float>(r.count);
+                const float s = arcs - std::floor(arcs);
+                p.y += r.power * 4.0f * s * (1.0f - s);
+                setPos(r, p);
+                break;
+            }
+            case Kind::Move:
+                setPos(r, done ? r.to : glm::mix(r.from, r.to, e));
+                break;
+            case Kind::Scale:
+                r.target->setLocalScale(done ? r.to : glm::mix(r.from, r.to, e));
+                break;
+            case Kind::Rotate:
+                setRot(r, done ? r.qTo : glm::mix(r.qFrom, r.qPath, e));
+                break;
+            case Kind::Shake: {
+                if (done) {
+                    r.target->setLocalRotation(r.qFrom);
+                    break;
+                }
+                // Each axis at its own slightly detuned rate and phase, so the wobble does not
+                // read as one spin around a diagonal; the whole thing fades out linearly.
+                constexpr float kRate[3] = {1.0f, 1.13f, 0.87f};
+                constexpr float kPhase[3] = {0.0f, 2.1f, 4.2f};
+                const float time = static_cast<float>(r.elapsed);
+                const float fade = 1.0f - t;
+                const float w = glm::two_pi<float>() * static_cast<float>(r.count);
+                glm::vec3 deg;
+                for (int a = 0; a < 3; ++a) deg[a] = r.to[a] * fade * std::sin(w * kRate[a] * time + kPhase[a]);
+                r.target->setLocalRotation(r.qFrom * glm::quat(glm::radians(deg)));
+                break;
+            }
+            case Kind::Counter:
+                break;  // reported through onValue by the caller
+        }
+    }
+
+    void step(double dt) {
+        const std::size_t n = records.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Record& r = records[i];
+            if (r.dead) continue;
+            if (gone(r)) {
+                retire(r);
+                continue;
+            }
+            r.elapsed += dt;
+            const bool done = !(r.duration > 0) || r.elapsed + kTimeEpsilon >= r.duration;
+            const float t = done ? 1.0f : static_cast<float>(r.elapsed / r.duration);
+            const float e = done ? 1.0f : evaluateEase(r.ease, t);
+            apply(r, e, t, done);
+            if (r.kind == Kind::Counter) {
+                const double v = r.countFrom + (static_cast<double>(r.countTo) - r.countFrom) * e;
+                callSlot(r.onValue, done ? r.countTo : static_cast<int>(std::lround(v)));
+                if (r.dead) continue;
+            }
+            callSlot(r.onUpdate);
+            if (r.dead || !done) continue;  // killed from its own callback: no completion
+            retire(r);  // before onComplete, so the callback sees the tween as finished
+            callSlot(r.onComplete);
+        }
+    }
+};
+
+TweenSystem::TweenSystem() : impl_(std::make_unique<Impl>()) {}
+TweenSystem::~TweenSystem() = default;
+
+TweenId TweenSystem::jump(GameObject& target, const glm::vec3& end, float power, int numJumps, float duration,
+                          bool local, Ease ease) {
+    auto& r = impl_->addTransform(Kind::Jump, target, duration);
+    r.local = local;
+    r.ease = ease;
+    r.from = local ? target.localPosition() : target.position();
+    r.to = end;
+    r.power = power;
+    r.count = std::max(numJumps, 1);
+    return r.id;
+}
+
+TweenId TweenSystem::move(GameObject& target, const glm::vec3& end, float duration, bool local, Ease ease) {
+    auto& r = impl_->addTransform(Kind::Move, target, duration);
+    r.local = local;
+    r.ease = ease;
+    r.from = local ? target.localPosition() : target.position();
+    r.to = end;
+    return r.id;
+}
+
+TweenId TweenSystem::scale(GameObject& target, const glm::vec3& end, float duration, Ease ease) {
+    auto& r = impl_->addTransform(Kind::Scale, target, duration);
+    r.local = true;
+    r.ease = ease;
+    r.from = target.localScale();
+    r.to = end;
+    return r.id;
+}
+
+TweenId TweenSystem::rotate(GameObject& target, const glm::quat& end, float duration, bool local, Ease ease) {
+    auto& r = impl_->addTransform(Kind::Rotate, target, duration);
+    r.local = local;
+    r.ease = ease;
+    r.qFrom = local ? target.localRotation() : target.rotation();
+    r.qTo = end;  // landed as given, so it ends exactly where a plain set would put it
+    // q and -q are the same orientation; interpolating towards the one on our side of the
+    // 4D sphere is what makes it the short way round.
+    const glm::quat unit = glm::normalize(end);
+    r.qPath = glm::dot(r.qFrom, unit) < 0.0f ? -unit : unit;
+    return r.id;
+}
+
+TweenId TweenSystem::shakeRotation(GameObject& target, float duration, const glm::vec3& strengthDegrees,
+                                   int vibrato) {
+    auto& r = impl_->addTransform(Kind::Shake, target, duration);
+    r.local = true;
+    r.ease = Ease::Linear;
+    r.qFrom = target.localRotation();
+    r.to = strengthDegrees;
+    r.count = std::max(vibrato, 1);
+    return r.id;
+}
+
+TweenId TweenSystem::counter(int from, int to, float duration, std::function<void(int)> onUpdate,
+                             const Object* owner, Ease ease) {
+    auto& r = impl_->add(Kind::Counter, duration);
+    r.ease = ease;
+    r.countFrom = from;
+    r.countTo = to;
+    r.onValue = std::move(onUpdate);
+    if (owner) {
+        r.subject = owner;
+        r.holder = holderOf(owner);
+        r.token = owner->lifeToken();
+    }
+    return r.id;
+}
+
+void TweenSystem::onUpdate(TweenId id, std::function<void()> fn) {
+    if (auto* r = impl_->find(id)) r->onUpdate = std::move(fn);
+}
+
+void TweenSystem::onComplete(TweenId id, std::function<void()> fn) {
+    if (auto* r = impl_->find(id)) r->onComplete = std::move(fn);
+}
+
+void TweenSystem::kill(TweenId id) {
+    if (auto* r = impl_->find(id)) {
+        impl_->retire(*r);
+        impl_->sweep();
+    }
+}
+
+void TweenSystem::killTarget(const GameObject& target) {
+    const Object* subject = &target;
+    bool any = false;
+    for (auto* list : {&impl_->records, &impl_->pending})
+        for (auto& r : *list)
+            if (!r.dead && r.subject == subject) {
+                impl_->retire(r);
+                any = true;
+            }
+    if (any) impl_->sweep();
+}
+
+bool TweenSystem::isRunning(TweenId id) const { return impl_->find(id) != nullptr; }
+
+std::size_t TweenSystem::running() const { return impl_->live; }
+
+void TweenSystem::update(double dt) {
+    Impl& s = *impl_;
+    if (s.updating) return;
+    if (!(dt > 0)) dt = 0;
+    s.updating = true;
+    s.step(dt);
+    s.updating = false;
+    std::erase_if(s.records, [](const Impl::Record& r) { return r.dead; });
+    std::erase_if(s.pending, [](const Impl::Record& r) { return r.dead; });
+    if (!s.pending.empty()) {
+        s.records.insert(s.records.end(), std::make_move_iterator(s.pending.begin()),
+                         std::make_move_iterator(s.pending.end()));
+        s.pending.clear();
+    }
+}
+
+}  // namespace sp
