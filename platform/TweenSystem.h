@@ -38,6 +38,7 @@ public:
 
     /// Jumps `target` to `end` (world, or local when `local`): x/z (and the base height) follow the
     /// eased progress; on top of that, `numJumps` arcs of height `power` (each a parabola).
+    /// Fewer than one jump counts as one.
     TweenId jump(GameObject& target, const glm::vec3& end, float power, int numJumps, float duration,
                  bool local, Ease ease = Ease::Default);
     /// Moves `target` to `end` (world, or local when `local`).
@@ -47,7 +48,8 @@ public:
     /// Rotates `target` to `end` (world, or local when `local`) the shortest way.
     TweenId rotate(GameObject& target, const glm::quat& end, float duration, bool local, Ease ease = Ease::Default);
     /// Shakes the local rotation: `vibrato` oscillations per second of up to `strengthDegrees`
-    /// per axis, fading out; it ends exactly on the rotation it started from.
+    /// per axis, fading out; it ends exactly on the rotation it started from. Not eased;
+    /// a vibrato below 1 counts as 1.
     TweenId shakeRotation(GameObject& target, float duration, const glm::vec3& strengthDegrees, int vibrato = 10);
     /// Counts an integer from `from` to `to`: `onUpdate(value)` after every update with the eased
     /// value rounded to the nearest integer, also when it did not change (the last one is exactly
