@@ -47,9 +47,10 @@ GameObject* Engine::createStaged(std::string name) {
     return objects_.back().get();
 }
 
-GameObject* Engine::createObject(std::string name, GameObject* parent) {
+GameObject* Engine::createObject(std::string name, GameObject* parent, bool active) {
     GameObject* obj = createStaged(std::move(name));
     obj->live_ = true;
+    obj->activeSelf_ = active;
     if (parent) {
         obj->parent_ = parent;
         parent->children_.push_back(obj);
@@ -61,8 +62,9 @@ GameObject* Engine::createObject(std::string name, GameObject* parent) {
 }
 
 void Engine::goLive(const std::vector<GameObject*>& roots) {
-    // Register every component first (scene order), so hooks of early objects can already find
-    // later ones; then run awake/onEnable depth first.
+    // Every object of the batch is part of the scene (and active or not) before the first hook
+    // runs, so an early object's awake can already find a later one; then awake/onEnable depth
+    // first, in scene order.
     std::function<void(GameObject*)> mark = [&](GameObject* o) {
         o->live_ = true;
         for (auto& c : o->components_) registerComponent(c.get());
@@ -71,9 +73,16 @@ void Engine::goLive(const std::vector<GameObject*>& roots) {
     for (auto* r : roots) {
         mark(r);
         if (!r->parent_) rootOrder_.push_back(r);
+        r->refreshActive(!r->parent_ || r->parent_->activeInHierarchy_);
     }
+    std::function<void(GameObject*)> wake = [&](GameObject* o) {
+        for (std::size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i)
+            wakeAndEnable(o->components_[i].get());
+        for (std::size_t i = 0; i < o->children_.size(); ++i)
+            if (o->activeInHierarchy_ && o->children_[i]->activeInHierarchy_) wake(o->children_[i]);
+    };
     for (auto* r : roots)
-        if (r->activeSelf_ && (!r->parent_ || r->parent_->activeInHierarchy_)) activateTree(r);
+        if (r->activeInHierarchy_) wake(r);
 }
 
 void Engine::discardStaged(const std::vector<GameObject*>& roots) {

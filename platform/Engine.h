@@ -50,8 +50,9 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // ---- objects -----------------------------------------------------------------------------
-    /// A new empty object, live and active at once (root, or under `parent`).
-    GameObject* createObject(std::string name, GameObject* parent = nullptr);
+    /// A new empty object, live at once (root, or under `parent`). Made inactive, it wakes on its
+    /// first setActive(true): the way to set up components' fields before their hooks run.
+    GameObject* createObject(std::string name, GameObject* parent = nullptr, bool active = true);
     /// Requests removal of `obj` and everything under it at the end of the frame. The object
     /// stays usable (and references to it valid) until then. Repeated requests do nothing.
     void destroy(GameObject* obj);

@@ -106,7 +106,7 @@ void GameObject::setPosition(const glm::vec3& world) {
 }
 
 void GameObject::setRotation(const glm::quat& world) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    localRotation_ = unit(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 glm::vec3 GameObject::transformPoint(const glm::vec3& local) const {

@@ -66,7 +66,7 @@ public:
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
     void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const glm::quat& q) { localRotation_ = unit(q); }
     void setLocalScale(const glm::vec3& s) { localScale_ = s; }
 
     glm::vec3 position() const;
@@ -123,6 +123,13 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// `q` scaled to unit length; left as it is when it already is (so a stored rotation comes
+    /// back bit for bit).
+    static glm::quat unit(const glm::quat& q) {
+        const float d = glm::dot(q, q);
+        return (d > 1.0f - 1e-6f && d < 1.0f + 1e-6f) ? q : glm::normalize(q);
+    }
 
 private:
     friend class Engine;

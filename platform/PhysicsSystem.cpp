@@ -12,6 +12,8 @@ namespace sp {
 namespace {
 // Transforms moved by less than this since the last step are not teleports.
 constexpr float kSyncEpsilon = 1e-5f;
+// Characters move only by movePosition; a push from another body dies out quickly.
+constexpr float kPushDamping = 10.0f;
 
 float yawRadians(const GameObject& o) {
     const glm::vec3 f = o.forward();
@@ -29,6 +31,7 @@ BodyId PhysicsSystem::ensureBody(Rigidbody& rb) {
     const glm::vec3 p = rb.gameObject()->position();
     rb.body_ = world_.createBody(rb.isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic, {p.x, p.z}, 0.0f);
     world_.setEnabled(rb.body_, false);  // enabled by its onEnable
+    world_.setDamping(rb.body_, kPushDamping);
     bodies_.push_back(BodyEntry{WeakRef<Rigidbody>(&rb), rb.body_, p.x, p.z});
     freezeBody(rb);
     return rb.body_;

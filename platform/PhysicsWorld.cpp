@@ -224,6 +224,10 @@ void PhysicsWorld::moveTo(BodyId id, glm::vec2 target) {
     }
 }
 
+void PhysicsWorld::setDamping(BodyId id, float linearDamping) {
+    if (Impl::Body* b = impl_->find(id)) b->body->SetLinearDamping(linearDamping > 0 ? linearDamping : 0.0f);
+}
+
 void PhysicsWorld::setFrozen(BodyId id, bool position, bool rotation) {
     Impl::Body* b = impl_->find(id);
     if (!b) return;

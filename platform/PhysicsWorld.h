@@ -96,6 +96,10 @@ public:
     /// rotation flag.
     void setFrozen(BodyId body, bool position, bool rotation);
 
+    /// Linear damping of a body (0 by default): with nothing else here slowing bodies down, a
+    /// pushed body that nobody moves would slide on forever.
+    void setDamping(BodyId body, float linearDamping);
+
     /// Body origin and angle (radians); zero for an unknown body.
     glm::vec2 position(BodyId body) const;
     float angle(BodyId body) const;

@@ -1,0 +1,113 @@
+// Physics on scene objects: trigger events reach both objects' components, switching off inside
+// a trigger is a leave, and bodies slide along solid boxes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Rigidbody.h"
+
+using namespace sp;
+
+namespace {
+
+class Contacts : public Component {
+public:
+    std::vector<std::string> log;
+    void onTriggerEnter(GameObject* o) override { log.push_back("enter " + o->name()); }
+    void onTriggerExit(GameObject* o) override { log.push_back("leave " + o->name()); }
+    void onCollisionEnter(GameObject* o) override { log.push_back("hit " + o->name()); }
+};
+
+struct World {
+    Engine engine;
+    GameObject* makeBody(const std::string& name, glm::vec3 at) {
+        GameObject* o = engine.createObject(name, nullptr, false);
+        o->setPosition(at);
+        o->addComponent<Rigidbody>();
+        o->addComponent<CircleCollider>()->radius = 0.4f;
+        o->setActive(true);
+        return o;
+    }
+    GameObject* makeBox(const std::string& name, glm::vec3 at, glm::vec3 size, bool trigger) {
+        GameObject* o = engine.createObject(name, nullptr, false);
+        o->setPosition(at);
+        auto* b = o->addComponent<BoxCollider>();
+        b->size = size;
+        b->isTrigger = trigger;
+        o->setActive(true);
+        return o;
+    }
+    // Walks `body` toward `to` at `speed` units per second for `seconds`.
+    void walk(GameObject* body, glm::vec3 dir, float speed, double seconds) {
+        auto* rb = body->getComponent<Rigidbody>();
+        for (double t = 0; t < seconds; t += 0.02) {
+            rb->movePosition(rb->position() + dir * speed * 0.02f);
+            engine.step(0.02);
+        }
+    }
+};
+
+TEST(PhysicsSystemTest, TriggerReportsOneEnterAndOneLeavePerVisitAlsoWhenSwitchedOffInside) {
+    World w;
+    GameObject* pad = w.makeBox("Pad", {0, 0, 0}, {2, 1, 2}, true);
+    auto* padLog = pad->addComponent<Contacts>();
+    GameObject* walker = w.makeBody("Walker", {-3, 0, 0});
+    auto* walkerLog = walker->addComponent<Contacts>();
+    w.engine.step(0.02);
+
+    w.walk(walker, {1, 0, 0}, 3, 2.0);   // through the pad and out the other side
+    w.walk(walker, {-1, 0, 0}, 3, 2.0);  // and back
+    EXPECT_EQ(padLog->log, (std::vector<std::string>{"enter Walker", "leave Walker", "enter Walker", "leave Walker"}));
+    EXPECT_EQ(walkerLog->log, (std::vector<std::string>{"enter Pad", "leave Pad", "enter Pad", "leave Pad"}));
+
+    padLog->log.clear();
+    walkerLog->log.clear();
+    walker->setPosition({0, 0, 0});
+    w.engine.step(0.02);
+    EXPECT_EQ(padLog->log, (std::vector<std::string>{"enter Walker"}));
+    walker->setActive(false);  // switched off inside: it has left, at once, on both sides
+    EXPECT_EQ(padLog->log, (std::vector<std::string>{"enter Walker", "leave Walker"}));
+    EXPECT_EQ(walkerLog->log, (std::vector<std::string>{"enter Pad", "leave Pad"}));
+    walker->setActive(true);  // switched on inside: enters at the next step
+    EXPECT_EQ(padLog->log.size(), 2u);
+    w.engine.step(0.02);
+    EXPECT_EQ(padLog->log.back(), "enter Walker");
+    w.engine.destroy(walker);
+    w.engine.step(0.02);
+    EXPECT_EQ(padLog->log.back(), "leave Walker");
+    EXPECT_EQ(padLog->log.size(), 4u);
+}
+
+TEST(PhysicsSystemTest, BodyPushedIntoASolidBoxStaysOutsideAndSlidesAlongIt) {
+    World w;
+    w.makeBox("Wall", {0, 0, 2}, {10, 1, 1}, false);  // spans z 1.5..2.5
+    GameObject* walker = w.makeBody("Walker", {0, 0, 0});
+    w.engine.step(0.02);
+    w.walk(walker, glm::normalize(glm::vec3(1, 0, 1)), 4, 1.5);
+    const glm::vec3 p = walker->position();
+    EXPECT_LE(p.z, 1.5f - 0.4f + 0.02f) << "stays outside the wall";
+    EXPECT_GT(p.x, 3.0f) << "slid along the wall instead of sticking";
+    EXPECT_FLOAT_EQ(p.y, 0.0f);
+}
+
+TEST(PhysicsSystemTest, FrozenBodyIsNotPushedAndCollisionsReachBothObjects) {
+    World w;
+    GameObject* still = w.makeBody("Still", {1, 0, 0});
+    still->getComponent<Rigidbody>()->setConstraints(FreezeAll);
+    auto* stillLog = still->addComponent<Contacts>();
+    GameObject* pusher = w.makeBody("Pusher", {-1, 0, 0});
+    w.engine.step(0.02);
+    w.walk(pusher, {1, 0, 0}, 3, 1.0);
+    EXPECT_NEAR(still->position().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(still->position().z, 0.0f, 1e-3f);
+    EXPECT_EQ(stillLog->log, (std::vector<std::string>{"hit Pusher"}));
+    // Teleporting a body by its transform moves the body with it.
+    still->setPosition({5, 0, 5});
+    w.engine.step(0.02);
+    EXPECT_NEAR(still->position().x, 5.0f, 1e-3f);
+}
+
+}  // namespace
