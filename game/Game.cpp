@@ -1,12 +1,14 @@
 #include "game/Game.h"
 
+#include "game/frame/FrameComponents.h"
+
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
 
 namespace sp::game {
 
-void registerComponents(ComponentRegistry& /*registry*/) {}
+void registerComponents(ComponentRegistry& registry) { registerFrameComponents(registry); }
 
 void boot(Engine& engine, const std::string& levelsDir) {
     registerComponents(engine.registry());
