@@ -5,7 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/PhysicsSystem.h"
 #include "platform/PhysicsWorld.h"
+#include "platform/Rigidbody.h"
 
 namespace {
 
@@ -95,6 +99,45 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
     state.counters["events"] = benchmark::Counter(double(events), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PhysicsWorldStep)->Unit(benchmark::kMicrosecond);
+
+// The same floor as scene objects: the engine's physics step, with its transform sync before the
+// step, positions written back after it and trigger events handed to components.
+void BM_PhysicsSystemStep(benchmark::State& state) {
+    const Floor floor;
+    sp::Engine engine;
+    auto addBox = [&](const Box& b, bool sensor) {
+        sp::GameObject* o = engine.createObject(sensor ? "Pad" : "Wall", nullptr, false);
+        o->setPosition({b.at.x, 0, b.at.y});
+        auto* c = o->addComponent<sp::BoxCollider>();
+        c->size = {b.half.x * 2, 1, b.half.y * 2};
+        c->isTrigger = sensor;
+        o->setActive(true);
+    };
+    for (const Box& b : floor.solids) addBox(b, false);
+    for (const Box& b : floor.sensors) addBox(b, true);
+    std::vector<sp::Rigidbody*> movers;
+    for (glm::vec2 home : floor.homes) {
+        sp::GameObject* o = engine.createObject("Customer", nullptr, false);
+        o->setPosition({home.x, 0, home.y});
+        auto* rb = o->addComponent<sp::Rigidbody>();
+        o->addComponent<sp::CircleCollider>()->radius = kRadius;
+        o->setActive(true);
+        movers.push_back(rb);
+    }
+    long n = 0;
+    auto tick = [&] {
+        for (int i = 0; i < kMovers; ++i) {
+            const glm::vec3 p = movers[i]->position();
+            const glm::vec2 t = floor.target(i, n, {p.x, p.z});
+            movers[i]->movePosition({t.x, 0, t.y});
+        }
+        engine.physics().step(kDt);
+        ++n;
+    };
+    for (int i = 0; i < kWarmupSteps; ++i) tick();
+    for (auto _ : state) tick();
+}
+BENCHMARK(BM_PhysicsSystemStep)->Unit(benchmark::kMicrosecond);
 
 // The same floor built the same way on a bare b2World, driven by setting velocities.
 void BM_RawBox2DStep(benchmark::State& state) {

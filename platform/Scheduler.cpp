@@ -6,21 +6,33 @@
 
 namespace sp {
 
+std::uint32_t Scheduler::store(Call&& c) {
+    if (!freeSlots_.empty()) {
+        const std::uint32_t slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        calls_[slot] = std::move(c);
+        return slot;
+    }
+    calls_.push_back(std::move(c));
+    return static_cast<std::uint32_t>(calls_.size() - 1);
+}
+
 void Scheduler::schedule(Component& c, int stepIndex, double now, double delay, std::uint64_t frame) {
     auto& step = c.steps_[static_cast<std::size_t>(stepIndex)];
     ++step.pending;
-    Entry e{delay > 0 ? now + delay : now, ++seq_, frame, &c, c.lifeToken(), stepIndex, step.generation};
+    const std::uint32_t slot = store(Call{&c, c.lifeToken(), stepIndex, step.generation, frame});
+    const Key key{delay > 0 ? now + delay : now, ++seq_, slot};
     if (delay <= 0) {
-        nextFrame_.push_back(std::move(e));
+        nextFrame_.push_back(key);
         return;
     }
-    heap_.push_back(std::move(e));
-    std::push_heap(heap_.begin(), heap_.end(), later);
+    pending_.push_back(key);
+    earliest_ = std::min(earliest_, key.due);
 }
 
 void Scheduler::cancel(Component& c, int stepIndex) {
     auto& step = c.steps_[static_cast<std::size_t>(stepIndex)];
-    ++step.generation;  // pending entries of the old generation are skipped when they come up
+    ++step.generation;  // pending calls of the old generation are skipped when they come up
     step.pending = 0;
 }
 
@@ -36,24 +48,46 @@ void Scheduler::fireDue(double now, std::uint64_t frame) {
     // Zero-delay calls from earlier frames join the queue now; those made during this pass wait.
     if (!nextFrame_.empty()) {
         auto keep = std::stable_partition(nextFrame_.begin(), nextFrame_.end(),
-                                          [&](const Entry& e) { return e.frame >= frame; });
+                                          [&](const Key& k) { return calls_[k.slot].frame >= frame; });
         for (auto it = keep; it != nextFrame_.end(); ++it) {
-            heap_.push_back(std::move(*it));
-            std::push_heap(heap_.begin(), heap_.end(), later);
+            pending_.push_back(*it);
+            earliest_ = std::min(earliest_, it->due);
         }
         nextFrame_.erase(keep, nextFrame_.end());
     }
-    constexpr double kEpsilon = 1e-9;
-    while (!heap_.empty() && heap_.front().due <= now + kEpsilon) {
-        std::pop_heap(heap_.begin(), heap_.end(), later);
-        Entry e = std::move(heap_.back());
-        heap_.pop_back();
-        if (!e.token->target) continue;  // component destroyed
-        auto& step = e.target->steps_[static_cast<std::size_t>(e.step)];
-        if (step.generation != e.generation) continue;  // cancelled
+    constexpr double kEpsilon = 1e-9;  // frame times are sums of 1/60
+    const double limit = now + kEpsilon;
+    if (earliest_ > limit) return;
+
+    due_.clear();
+    double earliest = 1e300;
+    std::size_t kept = 0;
+    for (const Key& k : pending_) {
+        if (k.due <= limit) {
+            due_.push_back(k);
+        } else {
+            pending_[kept++] = k;
+            earliest = std::min(earliest, k.due);
+        }
+    }
+    pending_.resize(kept);
+    earliest_ = earliest;
+    std::sort(due_.begin(), due_.end(), Earlier{});
+
+    // Calls scheduled by these steps go to pending_ and wait for a later pass.
+    std::vector<Key> firing;
+    firing.swap(due_);
+    for (const Key& k : firing) {
+        Call call = std::move(calls_[k.slot]);
+        freeSlots_.push_back(k.slot);
+        if (!call.token->target) continue;  // component destroyed
+        auto& step = call.target->steps_[static_cast<std::size_t>(call.step)];
+        if (step.generation != call.generation) continue;  // cancelled
         --step.pending;
         step.fn();
     }
+    firing.clear();
+    due_.swap(firing);  // keep the buffer
 }
 
 }  // namespace sp

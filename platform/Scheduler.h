@@ -35,23 +35,35 @@ public:
     /// Runs every call due at `now` that was scheduled before frame `frame`'s pass began.
     void fireDue(double now, std::uint64_t frame);
 
-    std::size_t size() const { return heap_.size(); }
+    std::size_t size() const { return pending_.size() + nextFrame_.size(); }
 
 private:
-    struct Entry {
+    // Keys are small; the rest of a call waits in a slot. A pass takes the due keys out in one
+    // sweep and sorts just those: cheaper than a heap when many calls fall due together, and a
+    // frame with nothing due costs one comparison.
+    struct Key {
         double due;
         std::uint64_t seq;
-        std::uint64_t frame;       // frame in which it was scheduled
-        Component* target;
-        std::shared_ptr<LifeToken> token;
-        int step;
-        std::uint32_t generation;  // the step's cancel generation when scheduled
+        std::uint32_t slot;
     };
-    static bool later(const Entry& a, const Entry& b) {
-        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-    }
-    std::vector<Entry> heap_;       // min-heap by (due, seq)
-    std::vector<Entry> nextFrame_;  // delay <= 0: wait for the next frame's pass
+    struct Call {
+        Component* target = nullptr;
+        std::shared_ptr<LifeToken> token;
+        int step = 0;
+        std::uint32_t generation = 0;  // the step's cancel generation when scheduled
+        std::uint64_t frame = 0;       // frame in which it was scheduled
+    };
+    struct Earlier {
+        bool operator()(const Key& a, const Key& b) const { return a.due != b.due ? a.due < b.due : a.seq < b.seq; }
+    };
+    std::uint32_t store(Call&& c);
+
+    std::vector<Key> pending_;               // unordered
+    std::vector<Key> due_;                   // the pass being fired
+    double earliest_ = 1e300;                // earliest due time in pending_
+    std::vector<Call> calls_;                // slots
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<Key> nextFrame_;             // delay <= 0: wait for the next frame's pass
     std::uint64_t seq_ = 0;
 };
 
