@@ -20,7 +20,7 @@ class GameObject;
 ///    (at scene load, instantiation, addComponent on an active object, or the first setActive(true)).
 ///  - onEnable(): each time the component becomes enabled on an active object; right after
 ///    awake() the first time. Called synchronously inside setActive / setEnabled.
-///  - start(): the first-frame step, once, at frame step 2 before the component's first physics
+///  - start(): the first-frame step, once, at frame step 1 before the component's first physics
 ///    step or frame hook; only while enabled and active.
 ///  - fixedUpdate(): every physics step (0.02 s); update(): every frame; lateUpdate(): every frame
 ///    after tweens. Only while started, enabled and active.

@@ -303,11 +303,11 @@ void Engine::step(double dt) {
     ++clock_.frame;
     clock_.frameTime += dt;
 
-    scenes_->applyPending();                       // 1
-    clock_.time = clock_.fixedTime;
-    runStarts();                                   // 2
+    clock_.time = clock_.frameTime;
+    clock_.deltaTime = dt;
+    runStarts();                                   // 1
 
-    while (clock_.fixedTime + Clock::kFixedDeltaTime <= clock_.frameTime + kTimeEpsilon) {  // 3
+    while (clock_.fixedTime + Clock::kFixedDeltaTime <= clock_.frameTime + kTimeEpsilon) {  // 2
         clock_.fixedTime += Clock::kFixedDeltaTime;
         clock_.time = clock_.fixedTime;
         clock_.deltaTime = Clock::kFixedDeltaTime;
@@ -320,12 +320,13 @@ void Engine::step(double dt) {
 
     clock_.time = clock_.frameTime;
     clock_.deltaTime = dt;
-    forEachLive(&Component::update);               // 4
-    scheduler_.fireDue(clock_.time, clock_.frame); // 5
-    routines_.resumeDue();                         // 6
-    tweens_->update(dt);                           // 7
-    forEachLive(&Component::lateUpdate);           // 8
-    destroyPending();                              // 9
+    forEachLive(&Component::update);               // 3
+    scheduler_.fireDue(clock_.time, clock_.frame); // 4
+    routines_.resumeDue();                         // 5
+    tweens_->update(dt);                           // 6
+    forEachLive(&Component::lateUpdate);           // 7
+    destroyPending();                              // 8
+    scenes_->applyPending();                       // 9
 }
 
 void Engine::runFor(double seconds, double frameDt) {

@@ -27,19 +27,22 @@ class TweenSystem;
 /// The engine: owns every scene object and every service, and steps them.
 ///
 /// One frame (step), in this order:
-///  1. a pending scene load takes effect: non-persistent objects are destroyed (onDisable,
-///     onDestroy), the new scene's objects are created and get awake/onEnable in scene order;
-///  2. start() of every component that became active and has not started;
-///  3. the physics steps that are due (0 or more, fixed 0.02 s): fixedUpdate hooks, then the
+///  1. start() of every component that became active and has not started;
+///  2. the physics steps that are due (0 or more, fixed 0.02 s): fixedUpdate hooks, then the
 ///     physics step, then its trigger and collision events;
-///  4. update hooks;
-///  5. scheduled calls that are due, oldest due time first;
-///  6. routines whose frame or time has come;
-///  7. tweens advance, with their update and completion callbacks;
-///  8. lateUpdate hooks;
-///  9. deferred destruction: objects whose destroy was requested are removed.
+///  3. update hooks;
+///  4. scheduled calls that are due, oldest due time first;
+///  5. routines whose frame or time has come;
+///  6. tweens advance, with their update and completion callbacks;
+///  7. lateUpdate hooks;
+///  8. deferred destruction: objects whose destroy was requested are removed;
+///  9. a scene load asked for during the frame (or before the first one) takes effect: the
+///     new file is read and checked, non-persistent objects are destroyed (onDisable,
+///     onDestroy), the new scene's objects are created and get awake/onEnable in scene order.
+///     So a scene's objects always have their first frame before a load they asked for in
+///     their creation step replaces them.
 /// Hooks run in scene order (see Component). Objects activated during a pass get their start()
-/// at step 2 of the next frame and join the hook passes from then on.
+/// at step 1 of the next frame and join the hook passes from then on.
 ///
 /// Tests make their own Engine; nothing is global, so nothing leaks between them.
 class Engine {

@@ -30,7 +30,7 @@ struct RoutineState {
 };
 
 /// A waiting routine: a C++20 coroutine that may wait a frame, a span of game time or another
-/// routine, and is resumed on the main loop by the engine (frame step 6).
+/// routine, and is resumed on the main loop by the engine (frame step 5).
 ///
 ///     Routine MyComponent::blink() {
 ///         co_await NextFrame{};

@@ -19,12 +19,12 @@ struct AsyncLoad {
 /// Loads scenes by name in one-scene mode: the new scene replaces every loaded object except the
 /// persistent ones. Scene "Name" is the file `<directory>/Name.json`.
 ///
-/// - loadScene(name): the switch happens at step 1 of the next frame. The new file is read and
+/// - loadScene(name): the switch happens at the end of the frame (Engine step 9). The file is read and
 ///   checked before anything is removed: a broken file (SceneError) leaves the running scene
 ///   as it was, and the error comes out of Engine::step.
-/// - loadSceneAsync(name): the file is read and checked at step 1 of the next frame (progress
-///   0.9), and the scene goes live at step 1 of the frame after (isDone, progress 1); the old
-///   scene's objects are removed at the end of that frame, so a routine of the old scene
+/// - loadSceneAsync(name): the file is read and checked at the end of the frame (progress 0.9),
+///   and the scene goes live at the end of the next one (isDone, progress 1); the old scene's
+///   objects are removed at the end of the frame after that, so a routine of the old scene
 ///   still sees the load done.
 /// - loadSceneNow(name): switches at once (boot and tests).
 /// Requests are handled in the order they were made.
@@ -47,7 +47,7 @@ public:
     const std::vector<std::string>& history() const { return history_; }
     bool hasPending() const { return !queue_.empty(); }
 
-    /// Engine frame step 1.
+    /// Engine frame step 9.
     void applyPending();
 
 private:

@@ -11,7 +11,7 @@ namespace sp {
 
 class Component;
 
-/// Scheduled calls of a component's own named steps (frame step 5).
+/// Scheduled calls of a component's own named steps (frame step 4).
 ///
 /// - A step is a name the component defined with Component::defineStep; the name is the key.
 /// - schedule(c, step, delay): the step runs once, `delay` seconds of game time from now. A delay
