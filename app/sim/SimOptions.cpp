@@ -1,0 +1,75 @@
+#include "app/sim/SimOptions.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace sp::sim {
+
+const char* SimOptions::usage() {
+    return "usage: stackshop-sim [--levels DIR] [--save PATH | --fresh] [--seed N] [--seconds S]\n"
+           "                     [--script FILE] [--dump-state FILE]\n";
+}
+
+std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args, std::string& error) {
+    SimOptions o;
+    bool sawSave = false, sawFresh = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--levels") {
+            if (!value(o.levels)) return std::nullopt;
+        } else if (a == "--save") {
+            if (!value(o.save)) return std::nullopt;
+            sawSave = true;
+            o.fresh = false;
+        } else if (a == "--fresh") {
+            sawFresh = true;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            try {
+                std::size_t used = 0;
+                const long long n = std::stoll(v, &used);
+                if (used != v.size() || n < 0 || n > 0xffffffffLL) throw std::out_of_range("seed");
+                o.seed = static_cast<std::uint32_t>(n);
+            } catch (const std::exception&) {
+                error = "--seed expects a whole number from 0 to 4294967295, got \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            try {
+                std::size_t used = 0;
+                o.seconds = std::stod(v, &used);
+                if (used != v.size() || !std::isfinite(o.seconds) || o.seconds < 0 || o.seconds > 1e7)
+                    throw std::out_of_range("seconds");
+            } catch (const std::exception&) {
+                error = "--seconds expects a number of game seconds from 0 to 10000000, got \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--script") {
+            if (!value(o.script)) return std::nullopt;
+        } else if (a == "--dump-state") {
+            if (!value(o.dumpState)) return std::nullopt;
+        } else {
+            error = "unknown argument \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    if (sawSave && sawFresh) {
+        error = "--save and --fresh exclude each other";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace sp::sim
