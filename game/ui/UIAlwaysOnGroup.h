@@ -1,0 +1,35 @@
+#pragma once
+#include "game/frame/UIBase.h"
+#include "platform/Event.h"
+#include "platform/Ui.h"
+#include "platform/WeakRef.h"
+
+namespace sp::game {
+
+/// The money display and the settings button, shown from the main menu on.
+/// BtnSettings has no game behaviour: the front end opens its own settings panel.
+class UIAlwaysOnGroup : public UIBase {
+public:
+    WeakRef<UiText> TxtCurrency;
+    WeakRef<UiButton> BtnSettings;
+
+    /// Subscribes OnCurrencyChanged to the balance's change event.
+    void awake() override;
+    /// Announces the unchanged balance (UpdateCurrency(0, false)), so the display shows the
+    /// saved money from the first frame.
+    void start() override;
+    /// Unsubscribes.
+    void onApplicationQuit() override;
+    /// Unsubscribes too: the event outlives scene loads and should not keep dead handlers.
+    void onDestroy() override;
+
+    /// Writes the stored balance, formatted, into TxtCurrency. The amount is ignored: spending
+    /// and earning both refresh from the stored total.
+    void OnCurrencyChanged(int amount);
+
+private:
+    void unsubscribe();
+    Subscription currencyChanged_ = 0;
+};
+
+}  // namespace sp::game
