@@ -1,0 +1,13 @@
+#pragma once
+#include "game/characters/AICharacter.h"
+
+namespace sp::game {
+
+/// The cashier who serves the register. First cut: only what the character states need; its
+/// behaviour comes with its own issue.
+class Casier : public AICharacter {
+public:
+    void OnGameStateChanged(GameState /*newState*/) override {}
+};
+
+}  // namespace sp::game

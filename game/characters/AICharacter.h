@@ -1,0 +1,30 @@
+#pragma once
+#include "game/characters/Character.h"
+
+namespace sp::game {
+
+/// A character steered by a target point (customers, employees, the cashier). Setting a target
+/// away from where it stands starts path following from scratch, also while it is walking; it
+/// counts as arrived within 0.1 of the target on both x and z, whatever the height.
+class AICharacter : public Character {
+public:
+    /// Raised by every SetTarget, after Target and LookAtTarget are stored.
+    Event<> OnTargetChanged;
+
+    /// Character's creation step, then its own target handler is subscribed.
+    void awake() override;
+    void onDestroy() override;
+
+    /// True while 0.1 or more from Target on x or z (height ignored).
+    bool CheckInput() override;
+    /// Stores both, then raises OnTargetChanged.
+    void SetTarget(glm::vec3 target, GameObject* lookTarget) override;
+
+private:
+    /// Away from the new target: a fresh path-following state.
+    void HandleTargetChanged();
+
+    Subscription targetChangedSub_ = 0;
+};
+
+}  // namespace sp::game

@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+
+#include "game/characters/CharacterMainBaseState.h"
+#include "game/characters/ICommand.h"
+#include "platform/WeakRef.h"
+
+namespace sp::game {
+
+class AICharacter;
+
+/// An AI character walking to its Target along one navigation path (asked for once, on entry).
+/// On arrival (within 0.1 on x and z) it goes back to its pool if the target is the store's
+/// spawn and exit point, and stands idle anywhere else. Without a complete path it stays here
+/// standing still until it gets another target.
+class AIMoveState : public CharacterMainBaseState {
+public:
+    /// Remembers an AICharacter owner (any other owner: nothing happens), sets "Move" and plans.
+    void EnterState(ManagerBase* managerBase) override;
+    void UpdateState() override;
+    /// Finishes the walk (the look-at turn starts and runs on by itself) and clears "Move".
+    void ExitState() override;
+    CharacterMainStateType Type() const override { return CharacterMainStateType::Move; }
+
+private:
+    WeakRef<AICharacter> _aiCharacter;
+    std::unique_ptr<ICommand> _moveCommand;
+};
+
+}  // namespace sp::game

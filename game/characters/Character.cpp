@@ -1,0 +1,214 @@
+#include "game/characters/Character.h"
+
+#include <algorithm>
+
+#include "game/characters/CarryingState.h"
+#include "game/characters/CharacterMainBaseState.h"
+#include "game/characters/CharacterStateFactory.h"
+#include "game/characters/CharacterUpperBaseState.h"
+#include "game/characters/HandsFreeState.h"
+#include "game/characters/IdleState.h"
+#include "game/characters/Item.h"
+#include "game/characters/Player.h"
+#include "game/frame/GameManager.h"
+#include "game/level/ObjectPoolingManager.h"
+#include "game/stations/IInteractable.h"
+#include "game/ui/UICharacterCanvas.h"
+#include "game/ui/UIInGameGroup.h"
+#include "game/ui/UIManager.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/TweenSystem.h"
+#include "platform/Ui.h"
+
+namespace sp::game {
+
+Character::Character() { defineStep("InvokeTarget", [this] { InvokeTarget(); }); }
+
+// ---- carried kind ----------------------------------------------------------------------------
+
+void Character::CurrentItem(game::ItemType value) {
+    _currentItem = value;
+    OnItemsChanged.raise(value);
+}
+
+// ---- speed, capacity, animation --------------------------------------------------------------
+
+void Character::SetMoveSpeed(int i) {
+    MoveSpeed = i;
+    SetAnimSpeed();
+}
+
+void Character::SetCapacity(int i) { ItemCapacity = i; }
+
+void Character::SetAnimSpeed() {
+    if (AnimController) AnimController->speed = (static_cast<float>(MoveSpeed) + 8.0f) / 10.0f;
+}
+
+void Character::SetAnimState(const std::string& s, bool b) {
+    if (AnimController) AnimController->setBool(s, b);
+}
+
+// ---- state machines --------------------------------------------------------------------------
+
+void Character::SetCharacterState(std::shared_ptr<CharacterMainBaseState> newState) {
+    if (auto old = CurrentState) old->ExitState();
+    CurrentState = newState;
+    if (newState) newState->EnterState(this);
+}
+
+void Character::SetCharacterUpperState(std::shared_ptr<CharacterUpperBaseState> newState) {
+    if (auto old = CurrentUpperState) old->ExitState();
+    CurrentUpperState = newState;
+    if (newState) newState->EnterState(this);
+}
+
+glm::vec2 Character::joystickInput() const {
+    GameManager* gm = GameManager::Instance(engine());
+    if (!gm || !gm->UIManager || !gm->UIManager->InGameGroup) return glm::vec2(0.0f);
+    UiJoystick* stick = gm->UIManager->InGameGroup->Joystick.get();
+    if (!stick) return glm::vec2(0.0f);
+    return glm::vec2(stick->horizontal(), stick->vertical());
+}
+
+bool Character::CheckInput() {
+    const glm::vec2 stick = joystickInput();
+    return stick.x != 0.0f || stick.y != 0.0f;
+}
+
+// ---- carried stack ---------------------------------------------------------------------------
+
+void Character::raiseRefPos(float dy) {
+    GameObject* ref = ItemRefPos.get();
+    ref->setLocalPosition(ref->localPosition() + ref->localRotation() * glm::vec3(0.0f, dy, 0.0f));
+}
+
+void Character::AddItemList(Item* item) {
+    if (!item || !ItemParent || !ItemRefPos) return;
+    // Only landed items fix the kind: while the first ones are still flying, another kind is
+    // taken and becomes the stack's kind.
+    if (Items.empty())
+        CurrentItem(item->ItemType);
+    else if (item->ItemType != _currentItem)
+        return;
+
+    GameObject* obj = item->gameObject();
+    obj->setParent(ItemParent.get(), true);
+    ItemsCount.emplace_back(item);
+    OnItemsCountChanged.raise();
+
+    TweenSystem& tweens = engine().tweens();
+    const TweenId jump =
+        tweens.jump(*obj, ItemRefPos->localPosition(), TakeItemJumpPower, 1, TakeItemDuration, true, TakeItemEase);
+    WeakRef<Character> self(this);
+    WeakRef<Item> landed(item);
+    tweens.onComplete(jump, [self, landed] {
+        if (self && landed) self->Items.push_back(landed);
+    });
+    tweens.rotate(*obj, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), TakeItemDuration, true, TakeItemEase);
+
+    raiseRefPos(item->Height());
+}
+
+Item* Character::RemoveItemList(game::ItemType itemType) {
+    if (Items.empty() || itemType != _currentItem) return nullptr;
+    if (Items.size() == 1) CurrentItem(game::ItemType::None);
+
+    // The event above may have run handlers that changed the stack.
+    if (Items.empty()) return nullptr;
+    WeakRef<Item> top = Items.back();
+
+    // The "FULL" label a machine shows when the player's hands are full.
+    if (dynamic_cast<Player*>(this) && CharacterCanvas && CharacterCanvas->TxtItemAmount)
+        CharacterCanvas->TxtItemAmount->gameObject()->setActive(false);
+
+    if (auto it = std::find(Items.begin(), Items.end(), top); it != Items.end()) Items.erase(it);
+    if (auto it = std::find(ItemsCount.begin(), ItemsCount.end(), top); it != ItemsCount.end()) ItemsCount.erase(it);
+
+    Item* item = top.get();
+    if (item && ItemRefPos) raiseRefPos(-item->Height());
+    return item;
+}
+
+void Character::CleaItems() {
+    GameManager* gm = GameManager::Instance(engine());
+    ObjectPoolingManager* pools = gm ? gm->ObjectPoolingManager.get() : nullptr;
+    // A copy: returning items runs hooks, and nothing of that may shift the walk.
+    const std::vector<WeakRef<Item>> landed = Items;
+    for (const WeakRef<Item>& ref : landed) {
+        Item* item = ref.get();
+        if (!item) continue;
+        if (ItemRefPos) raiseRefPos(-item->Height());
+        if (!pools) continue;
+        GameObject* obj = item->gameObject();
+        obj->setParent(pools->ItemParent.get(), true);
+        obj->setRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        pools->ReturnObjectToPool(obj);
+    }
+    ItemsCount.clear();
+    Items.clear();
+}
+
+void Character::HandleItemsChanged(game::ItemType type) {
+    if (type != game::ItemType::None)
+        SetCharacterUpperState(CharacterStateFactory::CarryingState());
+    else
+        SetCharacterUpperState(CharacterStateFactory::HandsFreeState());
+}
+
+// ---- targets ---------------------------------------------------------------------------------
+
+void Character::SetTarget(glm::vec3 /*target*/, GameObject* /*lookTarget*/) {}
+
+void Character::ChangeTarget(float f) { invoke("InvokeTarget", f); }
+
+void Character::InvokeTarget() {
+    GameManager* gm = GameManager::Instance(engine());
+    if (!gm || !gm->ObjectPoolingManager || !gm->ObjectPoolingManager->AIParent) return;
+    SetTarget(gm->ObjectPoolingManager->AIParent->position(), nullptr);
+}
+
+void Character::OnGameStateChanged(GameState /*newState*/) {}
+
+// ---- lifecycle -------------------------------------------------------------------------------
+
+void Character::awake() {
+    ManagerBase::awake();
+    itemsChangedSub_ = OnItemsChanged.add([this](game::ItemType t) { HandleItemsChanged(t); }, this);
+}
+
+void Character::onEnable() {
+    // A character taken from a pool again starts with an empty stack marker.
+    if (ItemRefPos) ItemRefPos->setLocalPosition(glm::vec3(0.0f));
+}
+
+void Character::start() {
+    SetCharacterState(CharacterStateFactory::IdleState());
+    SetCharacterUpperState(CharacterStateFactory::HandsFreeState());
+    SetAnimSpeed();
+}
+
+void Character::fixedUpdate() {
+    // Local copies: a state that replaces itself is kept alive until its update returns.
+    if (auto main = CurrentState) main->UpdateState();
+    if (auto upper = CurrentUpperState) upper->UpdateState();
+}
+
+void Character::onDestroy() {
+    ManagerBase::onDestroy();
+    OnItemsChanged.remove(itemsChangedSub_);
+    itemsChangedSub_ = 0;
+}
+
+void Character::onTriggerEnter(GameObject* other) {
+    if (!other) return;
+    if (auto* station = other->getComponent<IInteractable>()) station->Interaction(this);
+}
+
+void Character::onTriggerExit(GameObject* other) {
+    if (!other) return;
+    if (auto* station = other->getComponent<IInteractable>()) station->EndInteraction(this);
+}
+
+}  // namespace sp::game

@@ -1,0 +1,151 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "game/characters/ItemType.h"
+#include "game/frame/ManagerBase.h"
+#include "platform/Ease.h"
+#include "platform/Event.h"
+#include "platform/WeakRef.h"
+
+namespace sp {
+class Animator;
+class GameObject;
+class Rigidbody;
+}  // namespace sp
+
+namespace sp::game {
+
+class CharacterMainBaseState;
+class CharacterUpperBaseState;
+class GameTable;
+class Item;
+class ItemPlacer;
+class UICharacterCanvas;
+
+/// Base of every moving body in the store (the player, customers, employees, the cashier).
+///
+/// Runs two state machines side by side, main body then upper body, on every physics step, and
+/// carries a single-kind stack of items on its back. It is the side that reports contact with
+/// stations: entering another object's trigger volume calls Interaction(this) on that object's
+/// IInteractable component, leaving calls EndInteraction(this); volumes without one are ignored.
+///
+/// Lifecycle: awake subscribes to the game-state broadcast and to its own OnItemsChanged; every
+/// onEnable puts ItemRefPos back at the stack base; start enters idle and hands free (once per
+/// object, so a character reused from a pool keeps its states); onDestroy unsubscribes.
+class Character : public ManagerBase {
+public:
+    Character();
+
+    WeakRef<Rigidbody> Body;  ///< moved and turned by the movement commands
+    int MoveSpeed = 0;        ///< world units per second; change it with SetMoveSpeed
+    /// The machines' current states (none until the first frame). Shared so a state that
+    /// switches its own machine stays alive until its update has returned.
+    std::shared_ptr<CharacterMainBaseState> CurrentState;
+    std::shared_ptr<CharacterUpperBaseState> CurrentUpperState;
+    WeakRef<Animator> AnimController;
+    int ItemCapacity = 0;  ///< stations compare it before handing over; nothing here enforces it
+    glm::vec3 Target{0.0f};  ///< an AI character's destination; written only by SetTarget
+    WeakRef<GameObject> LookAtTarget;  ///< what an AI character faces when it stops
+    WeakRef<UICharacterCanvas> CharacterCanvas;
+
+    /// Parent of the carried items; ItemRefPos is the marker of the stack's top, in the same
+    /// local frame (scene data places it directly under ItemParent).
+    WeakRef<GameObject> ItemParent;
+    WeakRef<GameObject> ItemRefPos;
+    /// Items that have landed on the stack, in landing order.
+    std::vector<WeakRef<Item>> Items;
+    /// Every item handed over and not yet taken back or cleared (landed or still in the air), in
+    /// hand-over order.
+    std::vector<WeakRef<Item>> ItemsCount;
+    /// Raised with the new value every time CurrentItem is set, also when it did not change.
+    Event<game::ItemType> OnItemsChanged;
+    /// Raised at every accepted hand-over.
+    Event<> OnItemsCountChanged;
+    float TakeItemJumpPower = 1.0f;
+    float TakeItemDuration = 1.0f;  ///< seconds of the hand-over jump and turn
+    Ease TakeItemEase = Ease::OutFlash;
+
+    /// The station (an IInteractable component) a customer or employee is meant to use.
+    WeakRef<Component> Interactable;
+    /// The poker table a customer was sent to, and its seat there.
+    WeakRef<game::GameTable> GameTable;
+    WeakRef<ItemPlacer> Placer;
+
+    // ---- carried kind ------------------------------------------------------------------------
+    game::ItemType CurrentItem() const { return _currentItem; }
+    /// Stores the kind, then raises OnItemsChanged with it (always, even when unchanged).
+    void CurrentItem(game::ItemType value);
+
+    // ---- speed, capacity, animation ----------------------------------------------------------
+    /// MoveSpeed = i, then SetAnimSpeed.
+    void SetMoveSpeed(int i);
+    void SetCapacity(int i);
+    /// Animation playback speed (MoveSpeed + 8) / 10: speed 2 plays at normal speed.
+    void SetAnimSpeed();
+    /// Sets the animation controller's boolean `s` (no controller: nothing).
+    void SetAnimState(const std::string& s, bool b);
+
+    // ---- state machines ----------------------------------------------------------------------
+    /// Exits the current main state (if any), stores `newState` and enters it with this
+    /// character as owner. No test for an unchanged kind: every call makes a full transition.
+    void SetCharacterState(std::shared_ptr<CharacterMainBaseState> newState);
+    /// The same for the upper-body machine.
+    void SetCharacterUpperState(std::shared_ptr<CharacterUpperBaseState> newState);
+    /// Whether the character wants to move: here, whether the in-game joystick reads non-zero
+    /// on either axis (no joystick reachable: false).
+    virtual bool CheckInput();
+
+    // ---- carried stack -----------------------------------------------------------------------
+    /// Takes `item` onto the stack: refused (nothing changes) when items have landed and it is of
+    /// another kind than CurrentItem. Otherwise it becomes a child of ItemParent (keeping its
+    /// world place), joins ItemsCount, jumps to ItemRefPos and turns upright over
+    /// TakeItemDuration, and joins Items when the jump lands; ItemRefPos rises by its Height at
+    /// once. Without ItemParent or ItemRefPos the character cannot carry and takes nothing.
+    virtual void AddItemList(Item* item);
+    /// Gives away the top landed item of kind `itemType`, lowering ItemRefPos; it stays a child
+    /// of ItemParent for the caller to move. None when nothing has landed or the kind differs.
+    /// Taking the last landed item sets CurrentItem to None. The player's bubble text is hidden
+    /// on every removal.
+    virtual Item* RemoveItemList(game::ItemType itemType);
+    /// Sends every landed item back to the pools and empties both lists. CurrentItem stays, no
+    /// event is raised; items still in the air are not returned and still land.
+    void CleaItems();
+
+    // ---- targets -----------------------------------------------------------------------------
+    /// Nothing for a plain character; AICharacter stores the target and announces it.
+    virtual void SetTarget(glm::vec3 target, GameObject* lookTarget);
+    /// Runs InvokeTarget once after `f` seconds.
+    void ChangeTarget(float f);
+    /// Sets the target to the store's spawn and exit point (the pools' AIParent), no look-at.
+    void InvokeTarget();
+
+    /// The joystick's two values (horizontal, vertical) as the control reports them; zero when
+    /// no joystick is reachable through the game manager's UI.
+    glm::vec2 joystickInput() const;
+
+    void OnGameStateChanged(GameState newState) override;
+
+    void awake() override;
+    void onEnable() override;
+    void start() override;
+    void fixedUpdate() override;
+    void onDestroy() override;
+    void onTriggerEnter(GameObject* other) override;
+    void onTriggerExit(GameObject* other) override;
+
+private:
+    /// Carrying something shows the carrying state, an empty back hands free; each event makes
+    /// a fresh state.
+    void HandleItemsChanged(game::ItemType type);
+    /// Moves ItemRefPos along its own up axis by `dy`.
+    void raiseRefPos(float dy);
+
+    game::ItemType _currentItem = game::ItemType::None;
+    Subscription itemsChangedSub_ = 0;
+};
+
+}  // namespace sp::game

@@ -1,0 +1,37 @@
+#include "game/characters/MoveState.h"
+
+#include "game/characters/AnimationParameters.h"
+#include "game/characters/CharacterStateFactory.h"
+#include "game/characters/ICommand.h"
+#include "game/characters/IdleState.h"
+#include "game/characters/MoveCommandFactory.h"
+#include "game/characters/Player.h"
+
+namespace sp::game {
+
+void MoveState::EnterState(ManagerBase* managerBase) {
+    if (auto* player = dynamic_cast<game::Player*>(managerBase)) _character = player;
+    if (_character) _character->SetAnimState(AnimationParameters::Move, true);
+}
+
+void MoveState::UpdateState() {
+    game::Player* player = _character.get();
+    if (!player) return;
+    PlayerMove();
+    if (!player->CheckInput()) player->SetCharacterState(CharacterStateFactory::IdleState());
+}
+
+void MoveState::ExitState() {
+    if (_character) _character->SetAnimState(AnimationParameters::Move, false);
+}
+
+void MoveState::PlayerMove() {
+    game::Player* player = _character.get();
+    const glm::vec2 stick = player->joystickInput();
+    MoveCommandFactory::CreatePlayerMoveCommand(player->Body, glm::vec3(stick.x, 0.0f, stick.y),
+                                                static_cast<float>(player->MoveSpeed),
+                                                static_cast<float>(player->RotateSpeed))
+        ->Execute();
+}
+
+}  // namespace sp::game

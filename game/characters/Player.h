@@ -1,0 +1,15 @@
+#pragma once
+#include "game/characters/Character.h"
+
+namespace sp::game {
+
+/// The character the joystick steers. Registers itself as the game manager's Player when it is
+/// created.
+class Player : public Character {
+public:
+    int RotateSpeed = 5;  ///< turning rate of the walk: a tenth of the remaining angle per 0.02 s step
+
+    void awake() override;
+};
+
+}  // namespace sp::game
