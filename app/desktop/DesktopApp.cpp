@@ -1,0 +1,403 @@
+#include "app/desktop/DesktopApp.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <fmt/core.h>
+#include <imgui.h>
+
+#include "app/desktop/PngWriter.h"
+#include "app/desktop/Renderer.h"
+#include "app/desktop/SceneCamera.h"
+#include "app/desktop/ScenePreview.h"
+#include "app/desktop/Window.h"
+#include "game/Game.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+#include "platform/SceneFile.h"
+#include "platform/SceneManager.h"
+#include "platform/SqlitePrefs.h"
+#include "platform/Ui.h"
+
+namespace sp::desktop {
+
+namespace {
+
+constexpr double kMaxFrameTime = 0.1;  // a stall (debugger, window drag) must not leap the game ahead
+constexpr int kDefaultFrameRate = 60;
+
+double seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+JoystickInput::Key keyOf(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_a: case SDLK_LEFT: return JoystickInput::Left;
+        case SDLK_d: case SDLK_RIGHT: return JoystickInput::Right;
+        case SDLK_w: case SDLK_UP: return JoystickInput::Up;
+        case SDLK_s: case SDLK_DOWN: return JoystickInput::Down;
+        default: return JoystickInput::Key(0);
+    }
+}
+
+}  // namespace
+
+DesktopApp::DesktopApp(Options options) : options_(std::move(options)) {}
+
+DesktopApp::~DesktopApp() {
+    engine_.reset();  // closes the save (flushed or not, as the exit path decided)
+    if (imgui_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    renderer_.reset();  // needs the GL context, so before the window
+    window_.reset();
+    SDL_Quit();
+}
+
+void DesktopApp::fail(int code, const std::string& message) {
+    std::fprintf(stderr, "stackshop: %s\n", message.c_str());
+    if (exitCode_ == 0) exitCode_ = code;
+    running_ = false;
+}
+
+bool DesktopApp::startVideo() {
+    // Touches are handled as touches; letting SDL turn them into mouse events too would press
+    // everything twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        fail(2, fmt::format("no display available (SDL: {}); the headless runner is stackshop-sim", SDL_GetError()));
+        return false;
+    }
+    std::string error;
+    window_ = Window::open("Stackshop", options_.width, options_.height, error);
+    if (!window_) {
+        fail(1, error);
+        return false;
+    }
+    // A fixed run draws as fast as it can; play follows the display.
+    window_->setVsync(!options_.fixedRun());
+    renderer_ = std::make_unique<Renderer>();
+    if (!renderer_->init(error)) {
+        fail(1, error);
+        return false;
+    }
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    imgui_ = true;
+    ImGui::GetIO().IniFilename = nullptr;  // nothing to remember between runs
+    ImGui::GetIO().LogFilename = nullptr;
+    ImGui_ImplSDL2_InitForOpenGL(window_->sdl(), window_->glContext());
+    ImGui_ImplOpenGL3_Init(Renderer::shaderVersion());
+    if (!hud_.loadFonts(error)) {
+        fail(1, error);
+        return false;
+    }
+    return true;
+}
+
+bool DesktopApp::startGame(std::unique_ptr<PrefsStore> store) {
+    engine_ = std::make_unique<Engine>();
+    engine_->setPrefs(std::move(store));
+    try {
+        if (options_.scene.empty()) {
+            game::boot(*engine_, options_.levelsDir);
+        } else {
+            // A single scene as the level designer made it, with the game's components known.
+            game::registerComponents(engine_->registry());
+            engine_->scenes().setDirectory(options_.levelsDir);
+            engine_->scenes().loadSceneNow(options_.scene);
+        }
+    } catch (const SceneError& e) {
+        fail(2, e.what());
+        return false;
+    }
+    previewWalk_ = !options_.scene.empty() && ScenePreview::appliesTo(*engine_);
+    cues_.reset();
+    return true;
+}
+
+void DesktopApp::setSound(bool on) {
+    soundOn_ = on;
+    audio_.setEnabled(on);
+    if (engine_) {
+        engine_->prefs().setInt(SettingsPanel::kSoundKey, on ? 1 : 0);
+        engine_->prefs().flush();
+    }
+}
+
+void DesktopApp::resetProgress() {
+    // The quit saves would write the progress straight back, so the engine goes without quit():
+    // its store closes unflushed, then the file is opened again and wiped.
+    pressed_.reset();
+    gearPointer_.reset();
+    joystick_.cancel();
+    layout_ = UiLayout();
+    engine_.reset();
+    std::unique_ptr<SqlitePrefs> store;
+    try {
+        store = SqlitePrefs::open(savePath_);
+    } catch (const PrefsError& e) {
+        fail(2, e.what());
+        return;
+    }
+    store->clear();
+    if (!store->flush()) {
+        fail(1, "reset progress: " + store->lastError());
+        return;
+    }
+    // The sound choice is the player's, not progress: it survives the reset.
+    store->setInt(SettingsPanel::kSoundKey, soundOn_ ? 1 : 0);
+    store->flush();
+    startGame(std::move(store));
+}
+
+void DesktopApp::pointerDown(std::int64_t pointer, glm::vec2 at) {
+    if (settings_.isOpen()) return;  // the panel has the pointer (through ImGui)
+    const Viewport vp = window_->viewport();
+    if (HudRenderer::inGear(vp, at)) {
+        gearPointer_ = pointer;
+        return;
+    }
+    if (UiButton* b = layout_.buttonAt(at)) {
+        pressed_.reset(b);
+        pressedPointer_ = pointer;
+        return;
+    }
+    // Off the UI: the floating stick starts here, if the screen shows a joystick at all.
+    for (UiJoystick* j : engine_->findObjectsOfType<UiJoystick>()) {
+        if (!j->visible()) continue;
+        joystick_.press(pointer, at, j->radius * vp.uiScale());
+        break;
+    }
+}
+
+void DesktopApp::pointerMove(std::int64_t pointer, glm::vec2 at) { joystick_.drag(pointer, at); }
+
+void DesktopApp::pointerUp(std::int64_t pointer, glm::vec2 at) {
+    const Viewport vp = window_->viewport();
+    if (gearPointer_ && *gearPointer_ == pointer) {
+        gearPointer_.reset();
+        if (HudRenderer::inGear(vp, at)) {
+            settings_.open();
+            joystick_.cancel();
+            if (soundOn_) audio_.play(Sound::Button);
+        }
+    }
+    if (UiButton* b = pressed_.get(); b && pressedPointer_ == pointer) {
+        pressed_.reset();
+        // A click is a press and a release on the same button, as on a phone.
+        if (layout_.buttonAt(at) == b && b->click()) audio_.play(Sound::Button);
+    }
+    joystick_.release(pointer);
+}
+
+void DesktopApp::handleEvent(const SDL_Event& e) {
+    if (imgui_) ImGui_ImplSDL2_ProcessEvent(&e);
+    const Viewport vp = window_->viewport();
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: running_ = false; break;
+        case SDL_APP_WILLENTERBACKGROUND: engine_->prefs().flush(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                engine_->prefs().flush();
+                joystick_.cancel();  // keys released elsewhere never reach us
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) break;
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) {
+                settings_.isOpen() ? settings_.close() : settings_.open();
+                joystick_.cancel();
+                break;
+            }
+            if (auto k = keyOf(e.key.keysym.sym); k != 0 && !settings_.isOpen()) joystick_.setKey(k, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                pointerDown(JoystickInput::kMouse, {float(e.button.x), float(e.button.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                pointerUp(JoystickInput::kMouse, {float(e.button.x), float(e.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            mouse_ = {float(e.motion.x), float(e.motion.y)};
+            pointerMove(JoystickInput::kMouse, mouse_);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions come as 0..1 of the window.
+            const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * vp.windowSize();
+            const std::int64_t id = std::int64_t(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) pointerDown(id, at);
+            else if (e.type == SDL_FINGERMOTION) pointerMove(id, at);
+            else pointerUp(id, at);
+            break;
+        }
+        default: break;
+    }
+}
+
+void DesktopApp::feedJoystick() {
+    const bool active = joystick_.active() && !settings_.isOpen();
+    if (active) {
+        const glm::vec2 v = joystick_.value();
+        for (UiJoystick* j : engine_->findObjectsOfType<UiJoystick>())
+            if (j->visible()) j->setInput(v.x, v.y);
+    } else if (joystickWasActive_) {
+        // Let go: every stick reads 0, also one the game hid while it was held.
+        for (UiJoystick* j : engine_->findObjectsOfType<UiJoystick>(true)) j->release();
+    }
+    joystickWasActive_ = active;
+}
+
+bool DesktopApp::step(double dt) {
+    if (previewWalk_) {
+        glm::vec2 stick = joystick_.value();
+        if (auto* j = engine_->findObjectOfType<UiJoystick>()) stick = {j->horizontal(), j->vertical()};
+        ScenePreview::walk(*engine_, stick, dt);
+    }
+    try {
+        engine_->step(dt);
+    } catch (const SceneError& e) {
+        fail(2, e.what());
+        return false;
+    }
+    for (Sound s : cues_.observe(*engine_)) audio_.play(s);
+    return true;
+}
+
+void DesktopApp::renderFrame(bool capture) {
+    const Viewport vp = window_->viewport();
+    const SceneCamera camera = SceneCamera::fromEngine(*engine_, vp);
+    drawList_.gather(*engine_);
+    renderer_->render(drawList_, camera, vp);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    layout_ = UiLayout::build(*engine_, vp, camera);
+    hud_.draw(layout_, vp, pressed_.get(), joystick_, !settings_.isOpen() && HudRenderer::inGear(vp, mouse_));
+    bool sound = soundOn_;
+    const SettingsPanel::Result chosen = settings_.draw(vp, sound);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    if (capture) {
+        const glm::ivec2 px = vp.drawableSize();
+        std::string error;
+        if (!PngWriter::write(options_.screenshot, px.x, px.y, Renderer::readPixels(px.x, px.y), error)) fail(1, error);
+    }
+    window_->swap();
+
+    if (chosen.soundChanged) setSound(sound);
+    if (chosen.resetConfirmed) resetProgress();
+}
+
+int DesktopApp::finish() {
+    if (engine_ && !engine_->hasQuit() && exitCode_ == 0) {
+        if (!engine_->quit()) fail(1, "the save could not be written: " + engine_->prefs().lastError());
+    }
+    return exitCode_;
+}
+
+int DesktopApp::run() {
+    if (!options_.script.empty()) {
+        std::string error;
+        script_ = app::Script::load(options_.script, error);
+        if (!script_) {
+            fail(2, error);
+            return exitCode_;
+        }
+    }
+    if (!startVideo()) return exitCode_;
+
+    savePath_ = options_.savePath;
+    if (savePath_.empty()) {
+        savePath_ = Options::defaultSavePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        if (savePath_.empty()) {
+            fail(2, "no place for the save: set HOME or XDG_DATA_HOME, or pass --save PATH");
+            return exitCode_;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(savePath_).parent_path(), ec);
+        if (ec) {
+            fail(2, fmt::format("cannot create the save folder {}: {}",
+                                std::filesystem::path(savePath_).parent_path().string(), ec.message()));
+            return exitCode_;
+        }
+    }
+    std::unique_ptr<SqlitePrefs> store;
+    try {
+        store = SqlitePrefs::open(savePath_);
+    } catch (const PrefsError& e) {
+        fail(2, e.what());
+        return exitCode_;
+    }
+    soundOn_ = store->getInt(SettingsPanel::kSoundKey, 1) != 0;
+    audio_.open();  // no device: the game runs silent
+    audio_.setEnabled(soundOn_);
+    if (!startGame(std::move(store))) return exitCode_;
+
+    const app::Script::Actions actions{
+        [](const std::string&) { std::fprintf(stderr, "stackshop: dump not available in the desktop game\n"); },
+        [this] { running_ = false; },
+        [] {
+            // Like kill -9: no quit saves, no flush.
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(0);
+        },
+        [this](const app::ScriptCommand& c, const std::string& why) {
+            std::fprintf(stderr, "stackshop: %s:%d: %s\n", options_.script.c_str(), c.line, why.c_str());
+        }};
+
+    const double started = seconds();
+    double lastStep = started;
+    while (running_) {
+        const double frameStart = seconds();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handleEvent(e);
+        if (!running_) break;
+        feedJoystick();
+        if (script_ && !script_->apply(*engine_, actions)) break;
+
+        double dt = Clock::kFrameDeltaTime;
+        if (!options_.fixedRun()) {
+            dt = std::clamp(frameStart - lastStep, 0.0, kMaxFrameTime);
+            lastStep = frameStart;
+        }
+        if (!step(dt)) break;
+        ++frames_;
+        const bool last = options_.fixedRun() && frames_ >= std::uint64_t(options_.frames);
+        renderFrame(last && !options_.screenshot.empty());
+        if (!running_) break;
+        if (last) break;
+
+        if (!options_.fixedRun()) {
+            const int fps = engine_->targetFrameRate() > 0 ? engine_->targetFrameRate() : kDefaultFrameRate;
+            const double rest = frameStart + 1.0 / fps - seconds();
+            if (rest > 0.0005) SDL_Delay(Uint32(rest * 1000.0));
+        }
+    }
+
+    if (options_.fixedRun() && options_.screenshot.empty() && exitCode_ == 0) {
+        const double wall = seconds() - started;
+        std::printf("stackshop: %llu frames in %.2f s: %.1f frames per second (%zu instances, %d draw calls)\n",
+                    static_cast<unsigned long long>(frames_), wall, wall > 0 ? double(frames_) / wall : 0.0,
+                    drawList_.instanceCount(), renderer_->drawCalls());
+    }
+    return finish();
+}
+
+}  // namespace sp::desktop

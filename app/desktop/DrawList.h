@@ -1,0 +1,58 @@
+#pragma once
+#include <map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/desktop/MeshLibrary.h"
+
+namespace sp {
+class Engine;
+class GameObject;
+}
+
+namespace sp::desktop {
+
+/// One frame's worth of things to draw, batched by mesh so the renderer draws each mesh with
+/// one instanced call per pass.
+///
+/// gather() walks the scene: every enabled Shape on an object active in the hierarchy, with the
+/// object's world position, rotation and scale, then the shape's offset and size. Person shapes
+/// become their posed pieces (PersonPose), capsules pick the mesh of their proportions, and each
+/// playing ParticleEffect adds a burst of small cubes that fly out and shrink over its duration.
+class DrawList {
+public:
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+    };
+    /// Opaque shadow casters first, then opaque shapes without shadows, then see-through ones.
+    struct Batch {
+        std::vector<Instance> casters, opaque, transparent;
+        std::size_t size() const { return casters.size() + opaque.size() + transparent.size(); }
+    };
+
+    void clear();
+    /// Replaces the contents with the scene's shapes at the engine's current time.
+    void gather(const Engine& engine);
+
+    /// Adds one primitive: `transform` places the unit mesh (size already applied).
+    void add(const MeshKey& key, const glm::mat4& transform, const glm::vec4& color, bool castShadow);
+
+    const std::map<MeshKey, Batch>& batches() const { return batches_; }
+    /// Every instance added, over all batches.
+    std::size_t instanceCount() const;
+    /// Bounds of all shadow casters (for fitting the shadow map); empty() when there are none.
+    glm::vec3 casterMin() const { return casterMin_; }
+    glm::vec3 casterMax() const { return casterMax_; }
+    bool hasCasters() const { return casterMin_.x <= casterMax_.x; }
+
+private:
+    void gatherObject(const GameObject& obj, int& personIndex);
+
+    std::map<MeshKey, Batch> batches_;
+    glm::vec3 casterMin_{1e30f}, casterMax_{-1e30f};
+    double time_ = 0;
+};
+
+}  // namespace sp::desktop

@@ -1,0 +1,117 @@
+#include "app/desktop/Options.h"
+
+#include <charconv>
+#include <filesystem>
+
+namespace sp::desktop {
+
+namespace {
+
+bool parseInt(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+// Large enough for any monitor, small enough that a typo can't ask for a gigapixel framebuffer.
+constexpr int kMinSide = 64;
+constexpr int kMaxSide = 8192;
+
+}  // namespace
+
+const char* Options::usage() {
+    return "usage: stackshop [--save PATH] [--levels DIR] [--size WxH] [--screenshot FILE --frames N]\n"
+           "                 [--script FILE]\n"
+           "  --save PATH        the save file (default: $XDG_DATA_HOME/stackshop/save.sqlite)\n"
+           "  --levels DIR       the folder of scene files\n"
+           "  --size WxH         window size in pixels (default 540x960)\n"
+           "  --screenshot FILE  with --frames N: run N frames at 1/60 s, write the last as PNG, quit\n"
+           "  --script FILE      play a script (tap, stick, dump, quit, kill)\n";
+}
+
+std::optional<Options> Options::parse(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    auto fail = [&](std::string msg) {
+        error = std::move(msg);
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool inlineValue = false;
+        // --name=value works too; it is what people type after years of other tools.
+        if (arg.rfind("--", 0) == 0) {
+            if (auto eq = arg.find('='); eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg.resize(eq);
+                inlineValue = true;
+            }
+        }
+        auto takeValue = [&]() -> bool {
+            if (inlineValue) return !value.empty();
+            if (i + 1 >= args.size()) return false;
+            value = args[++i];
+            return true;
+        };
+        auto needs = [&](const char* what) { return fail(arg + " needs " + what); };
+
+        if (arg == "-h" || arg == "--help") {
+            o.help = true;
+        } else if (arg == "--save") {
+            if (!takeValue()) return needs("a file path");
+            o.savePath = value;
+        } else if (arg == "--levels") {
+            if (!takeValue()) return needs("a folder");
+            o.levelsDir = value;
+        } else if (arg == "--script") {
+            if (!takeValue()) return needs("a file");
+            o.script = value;
+        } else if (arg == "--screenshot") {
+            if (!takeValue()) return needs("a PNG file name");
+            o.screenshot = value;
+        } else if (arg == "--scene") {
+            if (!takeValue()) return needs("a scene name");
+            o.scene = value;
+        } else if (arg == "--frames") {
+            if (!takeValue()) return needs("a number of frames");
+            if (!parseInt(value, o.frames) || o.frames < 1)
+                return fail("--frames needs a whole number of frames, 1 or more, got \"" + value + "\"");
+        } else if (arg == "--size") {
+            if (!takeValue()) return needs("a size like 540x960");
+            const auto x = value.find('x');
+            if (x == std::string::npos || !parseInt(value.substr(0, x), o.width) ||
+                !parseInt(value.substr(x + 1), o.height))
+                return fail("--size needs WIDTHxHEIGHT in pixels, like 540x960, got \"" + value + "\"");
+            if (o.width < kMinSide || o.height < kMinSide || o.width > kMaxSide || o.height > kMaxSide)
+                return fail("--size " + value + " is out of range (each side " + std::to_string(kMinSide) +
+                            " to " + std::to_string(kMaxSide) + ")");
+        } else if (arg.rfind("-", 0) == 0) {
+            return fail("unknown option \"" + arg + "\" (see --help)");
+        } else {
+            return fail("unexpected argument \"" + arg + "\" (see --help)");
+        }
+    }
+    if (!o.screenshot.empty() && o.frames == 0) return fail("--screenshot needs --frames N as well");
+    if (o.levelsDir.empty()) o.levelsDir = defaultLevelsDir();
+    return o;
+}
+
+std::string Options::defaultLevelsDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+#ifdef STACKSHOP_SOURCE_DIR
+    const fs::path source = fs::path(STACKSHOP_SOURCE_DIR) / "levels";
+    if (fs::is_directory(source, ec)) return source.string();
+#endif
+    return "levels";
+}
+
+std::string Options::defaultSavePath(const char* xdgDataHome, const char* home) {
+    namespace fs = std::filesystem;
+    if (xdgDataHome && *xdgDataHome && fs::path(xdgDataHome).is_absolute())
+        return (fs::path(xdgDataHome) / "stackshop" / "save.sqlite").string();
+    if (home && *home) return (fs::path(home) / ".local" / "share" / "stackshop" / "save.sqlite").string();
+    return {};
+}
+
+}  // namespace sp::desktop
