@@ -1,0 +1,19 @@
+#pragma once
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "game/camera/CameraBaseState.h"
+
+namespace sp::game {
+
+/// Makes a fresh camera state for every transition; the caller owns it.
+class CameraStateFactory {
+public:
+    static std::unique_ptr<CameraBaseState> CameraKeepFollowingState(WeakRef<GameObject> target,
+                                                                     WeakRef<GameObject> camera, glm::vec3 offset);
+    static std::unique_ptr<CameraBaseState> CameraTakeALookState(WeakRef<GameObject> target,
+                                                                 WeakRef<GameObject> camera, glm::vec3 offset);
+};
+
+}  // namespace sp::game
