@@ -1,6 +1,9 @@
 #include "game/Game.h"
 
+#include "game/camera/CameraComponents.h"
+#include "game/characters/CharacterComponents.h"
 #include "game/frame/FrameComponents.h"
+#include "game/ui/UiComponents.h"
 
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
@@ -8,7 +11,12 @@
 
 namespace sp::game {
 
-void registerComponents(ComponentRegistry& registry) { registerFrameComponents(registry); }
+void registerComponents(ComponentRegistry& registry) {
+    registerFrameComponents(registry);
+    registerCharacterComponents(registry);
+    registerUiComponents(registry);
+    registerCameraComponents(registry);
+}
 
 void boot(Engine& engine, const std::string& levelsDir) {
     registerComponents(engine.registry());

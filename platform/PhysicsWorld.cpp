@@ -262,8 +262,11 @@ void PhysicsWorld::step(float dt) {
     for (BodyId id : w.movers) {
         Impl::Body& b = w.bodies[id - 1];
         // A position-frozen body must not shove others on its way to being put back.
+        // The solver scales velocities by 1 / (1 + dt * damping): undo that, so the body still
+        // arrives within this step.
         if (b.body && !b.frozenPosition)
-            b.body->SetLinearVelocity(toB2((b.target - toGlm(b.body->GetPosition())) * invDt));
+            b.body->SetLinearVelocity(toB2((b.target - toGlm(b.body->GetPosition())) *
+                                           (invDt * (1.0f + dt * b.body->GetLinearDamping()))));
     }
     w.frozenAt.clear();
     for (BodyId id : w.frozen) w.frozenAt.push_back(w.bodies[id - 1].body->GetPosition());

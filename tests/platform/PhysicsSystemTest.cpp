@@ -81,6 +81,25 @@ TEST(PhysicsSystemTest, TriggerReportsOneEnterAndOneLeavePerVisitAlsoWhenSwitche
     EXPECT_EQ(padLog->log.size(), 4u);
 }
 
+TEST(PhysicsSystemTest, MovePositionArrivesWithinTheStepAndPushesDieOut) {
+    World w;
+    GameObject* walker = w.makeBody("Walker", {0, 0, 0});
+    w.engine.step(0.02);
+    w.walk(walker, {1, 0, 0}, 5, 1.0);  // 50 steps of 0.1
+    EXPECT_NEAR(walker->position().x, 5.0f, 1e-3f);
+
+    // A body bumped by a walker it doesn't follow slows to a stop instead of sliding forever.
+    GameObject* bumped = w.makeBody("Bumped", {6, 0, 0});
+    w.engine.step(0.02);
+    w.walk(walker, {1, 0, 0}, 5, 0.4);
+    const float after = bumped->position().x;
+    w.engine.runFor(3.0);
+    EXPECT_LT(bumped->position().x - after, 1.0f);
+    const float later = bumped->position().x;
+    w.engine.runFor(1.0);
+    EXPECT_NEAR(bumped->position().x, later, 1e-3f);
+}
+
 TEST(PhysicsSystemTest, BodyPushedIntoASolidBoxStaysOutsideAndSlidesAlongIt) {
     World w;
     w.makeBox("Wall", {0, 0, 2}, {10, 1, 1}, false);  // spans z 1.5..2.5

@@ -1,0 +1,123 @@
+// End to end through the headless runner: boot, main menu, tap start, walk, dump; saves that
+// survive an orderly quit; refusals of bad input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const std::string kSim = std::string(STACKSHOP_BINARY_DIR) + "/app/sim/stackshop-sim";
+
+class SimEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("sim-e2e-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
+    json read(const std::string& name) const {
+        std::ifstream in(dir / name);
+        return json::parse(in);
+    }
+    // Runs the runner; returns its exit code (128 + signal when killed) and its stderr.
+    int run(const std::string& args, std::string* err = nullptr) const {
+        const std::string errFile = path("stderr.txt");
+        const int status = std::system((kSim + " " + args + " >/dev/null 2>" + errFile).c_str());
+        if (err) {
+            std::ifstream in(errFile);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            *err = ss.str();
+        }
+        if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+        if (WIFEXITED(status) && WEXITSTATUS(status) > 128) return WEXITSTATUS(status);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(SimEndToEndTest, TapStartThenOneSecondOfFullStickWalksMoveSpeedUnits) {
+    write("walk.txt",
+          "0.9 dump " + path("menu.json") + "\n"
+          "1   tap BtnTapToStart\n"
+          "1.2 dump " + path("start.json") + "\n"
+          "1.5 stick 0 1\n"
+          "2.5 stick 0 0\n"
+          "3   dump " + path("end.json") + "\n"
+          "3   quit\n");
+    ASSERT_EQ(run("--fresh --script " + path("walk.txt")), 0);
+    const json menu = read("menu.json"), start = read("start.json"), end = read("end.json");
+    EXPECT_EQ(menu["gameState"], "MainMenu");
+    EXPECT_EQ(menu["scene"], "Store");
+    EXPECT_EQ(start["gameState"], "InGame");
+    EXPECT_EQ(end["player"]["CurrentState"], "Idle");
+
+    const double speed = end["player"]["MoveSpeed"].get<double>();
+    const double moved = end["player"]["position"][2].get<double>() - start["player"]["position"][2].get<double>();
+    // One second of stick is 50 physics steps; the first only switches idle to walking.
+    EXPECT_NEAR(moved, speed * 49 * 0.02, 1e-3);
+    EXPECT_NEAR(end["player"]["position"][0].get<double>(), start["player"]["position"][0].get<double>(), 1e-4);
+}
+
+TEST_F(SimEndToEndTest, OrderlyQuitSavesAndKillLosesOnlyWhatWasNeverFlushed) {
+    write("quit.txt", "1 tap BtnTapToStart\n2 quit\n");
+    ASSERT_EQ(run("--save " + path("save.sqlite") + " --script " + path("quit.txt")), 0);
+    write("kill.txt", "1 tap BtnTapToStart\n1.5 dump " + path("before-kill.json") + "\n2 kill\n");
+    EXPECT_EQ(run("--save " + path("save.sqlite") + " --script " + path("kill.txt")), 128 + SIGKILL);
+    write("look.txt", "0.5 dump " + path("after.json") + "\n0.5 quit\n");
+    ASSERT_EQ(run("--save " + path("save.sqlite") + " --script " + path("look.txt")), 0);
+    const json after = read("after.json");
+    EXPECT_EQ(after["prefs"]["CurrencyInt"], 0) << "the money display's first-frame save was flushed";
+}
+
+TEST_F(SimEndToEndTest, BadInputIsRefusedWithExitCode2AndAMessage) {
+    write("bad.txt", "1 tap BtnTapToStart\nsoon quit\n");
+    write("notadb.sqlite", "this is not a database, and must stay exactly as it is\n");
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--seconds -3", "--seconds"},
+        {"--seed banana", "--seed"},
+        {"--frobnicate", "--frobnicate"},
+        {"--save x --fresh", "--fresh"},
+        {"--levels " + path("nowhere"), "--levels"},
+        {"--script " + path("bad.txt"), "bad.txt:2"},
+        {"--script " + path("missing.txt"), "missing.txt"},
+        {"--save " + path("notadb.sqlite"), "notadb.sqlite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string err;
+        EXPECT_EQ(run(c.args, &err), 2);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+    std::ifstream in(dir / "notadb.sqlite");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "this is not a database, and must stay exactly as it is\n");
+
+    // A broken scene file: named with its location, exit 2.
+    fs::create_directories(dir / "levels");
+    std::ofstream(dir / "levels" / "Main.json") << R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})";
+    std::string err;
+    EXPECT_EQ(run("--levels " + path("levels"), &err), 2);
+    EXPECT_NE(err.find("Main.json: /objects/0/components/0/type: unknown component type"), std::string::npos) << err;
+}
+
+}  // namespace
