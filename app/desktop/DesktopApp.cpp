@@ -1,9 +1,11 @@
 #include "app/desktop/DesktopApp.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -17,6 +19,7 @@
 #include "app/desktop/ScenePreview.h"
 #include "app/desktop/Window.h"
 #include "game/Game.h"
+#include "game/StateDump.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/SceneFile.h"
@@ -350,13 +353,16 @@ int DesktopApp::run() {
     if (!startGame(std::move(store))) return exitCode_;
 
     const app::Script::Actions actions{
-        [](const std::string&) { std::fprintf(stderr, "stackshop: dump not available in the desktop game\n"); },
+        [this](const std::string& file) {
+            std::ofstream out(file);
+            out << game::StateDump(*engine_).dump(2) << "\n";
+            if (!out) std::fprintf(stderr, "stackshop: cannot write the state dump %s\n", file.c_str());
+        },
         [this] { running_ = false; },
         [] {
-            // Like kill -9: no quit saves, no flush.
             std::fflush(stdout);
             std::fflush(stderr);
-            std::_Exit(0);
+            std::raise(SIGKILL);  // like kill -9: no quit saves, no flush
         },
         [this](const app::ScriptCommand& c, const std::string& why) {
             std::fprintf(stderr, "stackshop: %s:%d: %s\n", options_.script.c_str(), c.line, why.c_str());

@@ -97,22 +97,23 @@ void HudRenderer::text(ImDrawList* dl, const std::string& s, glm::vec2 min, glm:
     }
     const float lineHeight = size * 1.12f;
     float y = 0.5f * (min.y + max.y) - 0.5f * lineHeight * float(lines.size());
-    const ImU32 shadow = rgba({0.05f, 0.05f, 0.12f, 0.45f * color.a});
+    const ImU32 shadow = rgba({0.05f, 0.05f, 0.12f, 0.35f * color.a});
+    // The outline is a darker shade of the text's own colour, so coloured labels keep their hue.
+    const glm::vec4 dark = glm::vec4(glm::vec3(color) * 0.25f + glm::vec3(0.06f, 0.06f, 0.14f), (outline ? 0.8f : 0.65f) * color.a);
+    const ImU32 edge = rgba(dark);
     const ImU32 ink = rgba(color);
     for (const auto& [a, b] : lines) {
         const float w = font->CalcTextSizeA(size, 1e9f, 0, a, b).x;
         float x = min.x;
         if (align == 1) x = 0.5f * (min.x + max.x - w);
         if (align == 2) x = max.x - w;
-        const float off = std::max(1.0f, size * 0.06f);
-        if (outline) {
-            // World labels float over busy scenery: a thin dark outline all round.
-            for (int i = 0; i < 8; ++i) {
-                const float ang = float(i) * kPi / 4.0f;
-                dl->AddText(font, size, {x + std::cos(ang) * off, y + std::sin(ang) * off}, shadow, a, b);
-            }
-        } else {
-            dl->AddText(font, size, {x, y + off * 1.5f}, shadow, a, b);
+        // A dark outline all round and a drop shadow under it: light text must read on the
+        // light floor as well as on the sky.
+        const float off = std::max(1.0f, size * (outline ? 0.05f : 0.06f));
+        dl->AddText(font, size, {x, y + off * 2.2f}, shadow, a, b);
+        for (int i = 0; i < 8; ++i) {
+            const float ang = float(i) * kPi / 4.0f;
+            dl->AddText(font, size, {x + std::cos(ang) * off, y + std::sin(ang) * off}, edge, a, b);
         }
         dl->AddText(font, size, {x, y}, ink, a, b);
         y += lineHeight;

@@ -130,7 +130,8 @@ void buildCapsule(MeshData& m, float ratio) {
         const float r = 0.5f * std::cos(t), y = -body + cap * std::sin(t);
         profile.push_back({{r, y}, {std::cos(t) / 0.5f, std::sin(t) / cap}});
     }
-    for (int j = 0; j <= capRings; ++j) {  // top end, equator to pole
+    // With no straight part the two equators coincide: share the ring.
+    for (int j = body > 1e-6f ? 0 : 1; j <= capRings; ++j) {  // top end, equator to pole
         const float t = (kPi / 2) * float(j) / float(capRings);
         const float r = 0.5f * std::cos(t), y = body + cap * std::sin(t);
         profile.push_back({{r, y}, {std::cos(t) / 0.5f, std::sin(t) / cap}});

@@ -1,0 +1,250 @@
+// The real `stackshop` binary on SDL's offscreen driver (software GL, no display needed):
+// screenshots of the development store scene, the player walking under a scripted stick, and
+// the refusals that must exit 2 without touching anything.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <stb_image.h>
+
+#include "app/desktop/SceneCamera.h"
+#include "app/desktop/ScenePreview.h"
+#include "app/desktop/UiLayout.h"
+#include "app/desktop/Viewport.h"
+#include "game/Game.h"
+#include "platform/Engine.h"
+#include "platform/SceneManager.h"
+#include "platform/Ui.h"
+
+namespace fs = std::filesystem;
+using namespace sp;
+using namespace sp::desktop;
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+constexpr const char* kScene = "DesktopStore";
+
+struct GameRun {
+    int code = -1;
+    std::string output;  // stdout and stderr
+};
+
+std::string quote(const std::string& s) {
+    std::string q(1, '\'');
+    for (char c : s) {
+        if (c == '\'') q.append("'\\''");
+        else q.push_back(c);
+    }
+    q.push_back('\'');
+    return q;
+}
+
+GameRun runGame(const fs::path& dir, const std::vector<std::string>& args, const std::string& videoDriver = "offscreen") {
+    const fs::path log = dir / "output.txt";
+    std::ostringstream cmd;
+    cmd << "env SDL_VIDEODRIVER=" << videoDriver << " SDL_AUDIODRIVER=dummy HOME=" << quote(dir.string())
+        << " XDG_DATA_HOME= " << quote(STACKSHOP_EXE);
+    for (const auto& a : args) cmd << ' ' << quote(a);
+    cmd << " > " << quote(log.string()) << " 2>&1";
+    GameRun r;
+    const int status = std::system(cmd.str().c_str());
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(log);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.output = ss.str();
+    return r;
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    const unsigned char* at(int x, int y) const { return &px[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4]; }
+    bool load(const fs::path& p) {
+        int n = 0;
+        unsigned char* data = stbi_load(p.string().c_str(), &w, &h, &n, 4);
+        if (!data) return false;
+        px.assign(data, data + std::size_t(w) * std::size_t(h) * 4);
+        stbi_image_free(data);
+        return true;
+    }
+};
+
+// The player's shirt, however it is lit: clearly red.
+bool shirtRed(const unsigned char* p) { return p[0] > 90 && p[0] > 2.2 * p[1] && p[0] > 2.2 * p[2]; }
+
+double luminanceStddev(const Image& img, glm::ivec2 lo, glm::ivec2 hi) {
+    double sum = 0, sq = 0;
+    int n = 0;
+    for (int y = std::max(lo.y, 0); y < std::min(hi.y, img.h); ++y)
+        for (int x = std::max(lo.x, 0); x < std::min(hi.x, img.w); ++x) {
+            const unsigned char* p = img.at(x, y);
+            const double l = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+            sum += l;
+            sq += l * l;
+            ++n;
+        }
+    if (n == 0) return 0;
+    const double mean = sum / n;
+    return std::sqrt(std::max(0.0, sq / n - mean * mean));
+}
+
+// The fixture scene loaded in this process, to know where things project without golden images.
+struct SceneView {
+    Engine engine;
+    Viewport viewport{{float(kWidth), float(kHeight)}, {kWidth, kHeight}};
+    SceneCamera camera;
+    SceneView() {
+        game::registerComponents(engine.registry());
+        engine.scenes().setDirectory(STACKSHOP_FIXTURES);
+        engine.scenes().loadSceneNow(kScene);
+        camera = SceneCamera::fromEngine(engine, viewport);
+    }
+    glm::vec2 project(glm::vec3 p) const { return camera.project(p, viewport).value_or(glm::vec2(-1)); }
+    GameObject* player() const { return engine.findByName("Player"); }
+};
+
+class DesktopRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = fs::temp_directory_path() / ("stackshop-desktop-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        // Both runs tap the start button; the second then holds the stick towards the camera
+        // for one second.
+        const std::string tap = "0.2 tap BtnTapToStart\n";
+        std::ofstream(dir_ / "still.txt") << tap;
+        std::ofstream(dir_ / "walk.txt") << tap << "0.3 stick 0 -1\n1.3 stick 0 0\n";
+        still_ = shoot("still", 100);
+        walked_ = shoot("walk", 100);
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+    static GameRun shoot(const std::string& name, int frames) {
+        return runGame(dir_, {"--levels", STACKSHOP_FIXTURES, "--scene", kScene, "--save",
+                              (dir_ / (name + ".sqlite")).string(), "--size",
+                              std::to_string(kWidth) + "x" + std::to_string(kHeight), "--script",
+                              (dir_ / (name + ".txt")).string(), "--screenshot", (dir_ / (name + ".png")).string(),
+                              "--frames", std::to_string(frames)});
+    }
+    static Image image(const std::string& name) {
+        Image img;
+        EXPECT_TRUE(img.load(dir_ / (name + ".png"))) << name;
+        return img;
+    }
+    // Centroid of the shirt-red pixels inside a box.
+    static std::optional<glm::vec2> redCentroid(const Image& img, glm::vec2 lo, glm::vec2 hi, int* count = nullptr) {
+        glm::dvec2 sum(0);
+        int n = 0;
+        for (int y = std::max(int(lo.y), 0); y < std::min(int(hi.y), img.h); ++y)
+            for (int x = std::max(int(lo.x), 0); x < std::min(int(hi.x), img.w); ++x)
+                if (shirtRed(img.at(x, y))) {
+                    sum += glm::dvec2(x, y);
+                    ++n;
+                }
+        if (count) *count = n;
+        if (n < 20) return std::nullopt;
+        return glm::vec2(sum / double(n));
+    }
+
+    static inline fs::path dir_;
+    static inline GameRun still_, walked_;
+};
+
+}  // namespace
+
+TEST_F(DesktopRun, FirstScreenShowsTheStoreAndItsStartText) {
+    ASSERT_EQ(still_.code, 0) << still_.output;
+    const Image img = image("still");
+    ASSERT_EQ(img.w, kWidth);
+    ASSERT_EQ(img.h, kHeight);
+    EXPECT_GT(luminanceStddev(img, {0, 0}, {img.w, img.h}), 20.0) << "the picture is nearly flat";
+
+    // The start text's own rect, from the layout the game uses: white glyphs on the floor.
+    SceneView view;
+    const UiLayout layout = UiLayout::build(view.engine, view.viewport, view.camera);
+    const UiElement* startText = view.engine.findByName("TxtTapToStart")->getComponent<UiText>();
+    const UiLayout::Placed* placed = nullptr;
+    for (const auto& p : layout.elements())
+        if (p.element == startText) placed = &p;
+    ASSERT_TRUE(placed);
+    EXPECT_GT(luminanceStddev(img, glm::ivec2(placed->min), glm::ivec2(placed->max)), 25.0)
+        << "nothing written where the start text goes";
+}
+
+TEST_F(DesktopRun, PlayerShowsInItsShirtColourWhereItProjects) {
+    ASSERT_EQ(still_.code, 0) << still_.output;
+    const Image img = image("still");
+    SceneView view;
+    const glm::vec3 feet = view.player()->position();
+    const glm::vec2 chest = view.project(feet + glm::vec3(0, 1.0f, 0));
+    int red = 0, seen = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx, ++seen) red += shirtRed(img.at(int(chest.x) + dx, int(chest.y) + dy));
+    EXPECT_GT(red, seen / 2) << "at " << chest.x << "," << chest.y;
+}
+
+TEST_F(DesktopRun, PlayerWalksOnScreenUnderTheScriptedStick) {
+    ASSERT_EQ(still_.code, 0) << still_.output;
+    ASSERT_EQ(walked_.code, 0) << walked_.output;
+    SceneView view;
+    const glm::vec3 from = view.player()->position();
+    const glm::vec3 to = from + glm::vec3(0, 0, -ScenePreview::kWalkSpeed * 1.0f);
+    const glm::vec2 a = view.project(from + glm::vec3(0, 1.0f, 0)), b = view.project(to + glm::vec3(0, 1.0f, 0));
+    // Look only along the walk, so nothing else red in the store counts.
+    const glm::vec2 lo = glm::min(a, b) - glm::vec2(60), hi = glm::max(a, b) + glm::vec2(60);
+
+    const auto before = redCentroid(image("still"), lo, hi);
+    const auto after = redCentroid(image("walk"), lo, hi);
+    ASSERT_TRUE(before && after);
+    EXPECT_LT(glm::distance(*before, a), 40.0f);
+    EXPECT_GT(glm::distance(*after, *before), 60.0f) << "the player did not move";
+    EXPECT_LT(glm::distance(*after, b), glm::distance(*after, a)) << "the player went the wrong way";
+}
+
+TEST_F(DesktopRun, BadCommandLinesAndBrokenScenesExitTwoNamingTheProblem) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const std::string save = (dir_ / "bad-args.sqlite").string();
+    const Case cases[] = {
+        {{"--size", "huge"}, "--size"},
+        {{"--bogus"}, "--bogus"},
+        {{"--screenshot", "x.png"}, "--frames"},
+        {{"--script", (dir_ / "missing.txt").string()}, "missing.txt"},
+        {{"--save", save, "--levels", STACKSHOP_FIXTURES, "--scene", "NoSuchScene", "--frames", "1"}, "NoSuchScene"},
+    };
+    for (const Case& c : cases) {
+        const GameRun r = runGame(dir_, c.args);
+        EXPECT_EQ(r.code, 2) << c.args[0] << ": " << r.output;
+        EXPECT_NE(r.output.find(c.mentions), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(DesktopRun, ASaveThatIsNotADatabaseIsRefusedAndLeftAlone) {
+    const fs::path save = dir_ / "notes.sqlite";
+    const std::string text = "shopping list: milk, eggs\n";
+    std::ofstream(save) << text;
+    const GameRun r = runGame(dir_, {"--save", save.string(), "--levels", STACKSHOP_FIXTURES, "--scene", kScene, "--frames", "1"});
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find(save.string()), std::string::npos) << r.output;
+    std::ifstream in(save);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), text);
+}
+
+TEST_F(DesktopRun, NoDisplayPointsToTheHeadlessRunner) {
+    const GameRun r = runGame(dir_, {"--save", (dir_ / "nodisplay.sqlite").string(), "--frames", "1"}, "no-such-driver");
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("no display available"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("stackshop-sim"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir_ / "nodisplay.sqlite"));  // nothing was created
+}
