@@ -8,12 +8,16 @@ namespace sp {
 
 /// A collision shape in the floor plane: a solid shape or, with isTrigger, a trigger volume that
 /// reports enter and leave. Sizes are scaled by the object's world scale.
+/// The shape is built when the collider is enabled: set isTrigger, center and the size before
+/// that (scene files do), or call refresh() after changing them.
 class Collider : public Component {
 public:
     bool isTrigger = false;
     glm::vec3 center{0.0f};  ///< offset from the object, in its local frame
 
     virtual ShapeDesc::Type shapeType() const = 0;
+    /// Rebuilds the shape from the current fields (contacts are reported anew).
+    void refresh();
 
     void onEnable() override;
     void onDisable() override;

@@ -128,6 +128,7 @@ void PhysicsSystem::destroyCollider(Collider& c) {
         deliverEvents();
     }
     colliders_.erase(c.user_);
+    c.user_ = 0;
 }
 
 void PhysicsSystem::moveBody(Rigidbody& rb, float x, float z) {

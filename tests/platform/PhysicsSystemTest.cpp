@@ -81,6 +81,17 @@ TEST(PhysicsSystemTest, TriggerReportsOneEnterAndOneLeavePerVisitAlsoWhenSwitche
     EXPECT_EQ(padLog->log.size(), 4u);
 }
 
+TEST(PhysicsSystemTest, ColliderChangedAfterEnableTakesEffectOnRefresh) {
+    World w;
+    GameObject* pad = w.makeBox("Pad", {0, 0, 0}, {2, 1, 2}, false);
+    auto* log = pad->addComponent<Contacts>();
+    pad->getComponent<BoxCollider>()->isTrigger = true;
+    pad->getComponent<BoxCollider>()->refresh();
+    w.makeBody("Walker", {0, 0, 0});
+    w.engine.step(0.02);
+    EXPECT_EQ(log->log, (std::vector<std::string>{"enter Walker"}));
+}
+
 TEST(PhysicsSystemTest, MovePositionArrivesWithinTheStepAndPushesDieOut) {
     World w;
     GameObject* walker = w.makeBody("Walker", {0, 0, 0});
