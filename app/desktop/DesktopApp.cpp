@@ -163,7 +163,7 @@ void DesktopApp::resetProgress() {
 void DesktopApp::pointerDown(std::int64_t pointer, glm::vec2 at) {
     if (settings_.isOpen()) return;  // the panel has the pointer (through ImGui)
     const Viewport vp = window_->viewport();
-    if (HudRenderer::inGear(vp, at)) {
+    if (HudRenderer::inGear(layout_, vp, at)) {
         gearPointer_ = pointer;
         return;
     }
@@ -180,22 +180,27 @@ void DesktopApp::pointerDown(std::int64_t pointer, glm::vec2 at) {
     }
 }
 
+void DesktopApp::openSettings() {
+    settings_.open();
+    joystick_.cancel();
+    audio_.play(Sound::Button);
+}
+
 void DesktopApp::pointerMove(std::int64_t pointer, glm::vec2 at) { joystick_.drag(pointer, at); }
 
 void DesktopApp::pointerUp(std::int64_t pointer, glm::vec2 at) {
     const Viewport vp = window_->viewport();
     if (gearPointer_ && *gearPointer_ == pointer) {
         gearPointer_.reset();
-        if (HudRenderer::inGear(vp, at)) {
-            settings_.open();
-            joystick_.cancel();
-            if (soundOn_) audio_.play(Sound::Button);
-        }
+        if (HudRenderer::inGear(layout_, vp, at)) openSettings();
     }
     if (UiButton* b = pressed_.get(); b && pressedPointer_ == pointer) {
         pressed_.reset();
         // A click is a press and a release on the same button, as on a phone.
-        if (layout_.buttonAt(at) == b && b->click()) audio_.play(Sound::Button);
+        if (layout_.buttonAt(at) == b) {
+            if (b->click()) audio_.play(Sound::Button);
+            if (b == layout_.settingsButton()) openSettings();
+        }
     }
     joystick_.release(pointer);
 }
@@ -283,14 +288,14 @@ bool DesktopApp::step(double dt) {
 void DesktopApp::renderFrame(bool capture) {
     const Viewport vp = window_->viewport();
     const SceneCamera camera = SceneCamera::fromEngine(*engine_, vp);
-    drawList_.gather(*engine_);
+    drawList_.gather(*engine_, &camera.viewProjection);
     renderer_->render(drawList_, camera, vp);
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     layout_ = UiLayout::build(*engine_, vp, camera);
-    hud_.draw(layout_, vp, pressed_.get(), joystick_, !settings_.isOpen() && HudRenderer::inGear(vp, mouse_));
+    hud_.draw(layout_, vp, pressed_.get(), joystick_, mouse_, !settings_.isOpen());
     bool sound = soundOn_;
     const SettingsPanel::Result chosen = settings_.draw(vp, sound);
     ImGui::Render();

@@ -60,6 +60,7 @@ private:
     void pointerMove(std::int64_t pointer, glm::vec2 at);
     void pointerUp(std::int64_t pointer, glm::vec2 at);
     void feedJoystick();
+    void openSettings();
     bool step(double dt);
     void renderFrame(bool capture);
     void resetProgress();

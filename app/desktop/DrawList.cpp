@@ -1,5 +1,6 @@
 #include "app/desktop/DrawList.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -30,8 +31,9 @@ float hash01(unsigned i, unsigned salt) {
 
 MeshKey keyFor(Shape::Kind kind, const glm::vec3& worldSize) {
     switch (kind) {
-        case Shape::Kind::Cylinder: return {MeshKind::Cylinder, 0};
-        case Shape::Kind::Sphere: return {MeshKind::Sphere, 0};
+        case Shape::Kind::Cylinder: return MeshKey::round(MeshKind::Cylinder, std::max(worldSize.x, worldSize.z));
+        case Shape::Kind::Sphere:
+            return MeshKey::round(MeshKind::Sphere, std::max({worldSize.x, worldSize.y, worldSize.z}));
         case Shape::Kind::Quad: return {MeshKind::Quad, 0};
         case Shape::Kind::Capsule: return MeshKey::capsule(worldSize.y, 0.5f * (worldSize.x + worldSize.z));
         default: return {MeshKind::Box, 0};
@@ -43,6 +45,7 @@ MeshKey keyFor(Shape::Kind kind, const glm::vec3& worldSize) {
 void DrawList::clear() {
     // Keep the vectors' storage: the same scene fills them again next frame.
     for (auto& [key, b] : batches_) {
+        b.offscreenCasters.clear();
         b.casters.clear();
         b.opaque.clear();
         b.transparent.clear();
@@ -57,13 +60,28 @@ std::size_t DrawList::instanceCount() const {
     return n;
 }
 
+bool DrawList::inView(const glm::mat4& t) const {
+    if (!culling_) return true;
+    // The unit mesh's bounding sphere, placed.
+    const glm::vec3 c(t[3]);
+    const float r = 0.5f * std::sqrt(glm::dot(glm::vec3(t[0]), glm::vec3(t[0])) + glm::dot(glm::vec3(t[1]), glm::vec3(t[1])) +
+                                     glm::dot(glm::vec3(t[2]), glm::vec3(t[2])));
+    for (const glm::vec4& p : planes_)
+        if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    return true;
+}
+
 void DrawList::add(const MeshKey& key, const glm::mat4& transform, const glm::vec4& color, bool castShadow) {
+    const bool opaque = color.a >= 0.999f;
+    const bool seen = inView(transform);
+    if (!seen && !(opaque && castShadow)) return;
     Batch& b = batches_[key];
-    if (color.a < 0.999f) {
+    if (!opaque) {
         b.transparent.push_back({transform, color});
         return;
     }
-    (castShadow ? b.casters : b.opaque).push_back({transform, color});
+    if (castShadow) (seen ? b.casters : b.offscreenCasters).push_back({transform, color});
+    else b.opaque.push_back({transform, color});
     if (castShadow) {
         // The unit box's corners bound every mesh.
         for (int i = 0; i < 8; ++i) {
@@ -75,8 +93,15 @@ void DrawList::add(const MeshKey& key, const glm::mat4& transform, const glm::ve
     }
 }
 
-void DrawList::gather(const Engine& engine) {
+void DrawList::gather(const Engine& engine, const glm::mat4* cull) {
     clear();
+    culling_ = cull != nullptr;
+    if (cull) {
+        // The clip-space planes, read off the matrix rows; normalised so distances are metres.
+        const glm::mat4 m = glm::transpose(*cull);
+        const glm::vec4 rows[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+        for (int i = 0; i < 6; ++i) planes_[i] = rows[i] / glm::length(glm::vec3(rows[i]));
+    }
     time_ = engine.clock().time;
     int personIndex = 0;
     for (const GameObject* root : engine.roots()) gatherObject(*root, personIndex);
@@ -95,9 +120,10 @@ void DrawList::gatherObject(const GameObject& obj, int& personIndex) {
                 const float phase = hash01(unsigned(personIndex++), 7u);
                 for (const PersonPose::Piece& p : PersonPose::build(shape->size, shape->color, state, time_, phase)) {
                     const glm::mat4 m = glm::scale(glm::translate(at, p.position) * glm::mat4_cast(p.rotation), p.size);
+                    const glm::vec3 worldSize = p.size * scale;
                     MeshKey key{MeshKind::Box, 0};
-                    if (p.mesh == PersonPose::Mesh::Sphere) key = {MeshKind::Sphere, 0};
-                    if (p.mesh == PersonPose::Mesh::Capsule) key = MeshKey::capsule(p.size.y, 0.5f * (p.size.x + p.size.z));
+                    if (p.mesh == PersonPose::Mesh::Sphere) key = keyFor(Shape::Kind::Sphere, worldSize);
+                    if (p.mesh == PersonPose::Mesh::Capsule) key = keyFor(Shape::Kind::Capsule, worldSize);
                     add(key, m, p.color, shape->castShadow);
                 }
                 continue;

@@ -26,15 +26,17 @@ public:
         glm::mat4 model;
         glm::vec4 color;
     };
-    /// Opaque shadow casters first, then opaque shapes without shadows, then see-through ones.
+    /// In drawing order: shadow casters out of the camera's view (shadow pass only), casters in
+    /// view, other opaque shapes, see-through ones. So each pass draws one contiguous range.
     struct Batch {
-        std::vector<Instance> casters, opaque, transparent;
-        std::size_t size() const { return casters.size() + opaque.size() + transparent.size(); }
+        std::vector<Instance> offscreenCasters, casters, opaque, transparent;
+        std::size_t size() const { return offscreenCasters.size() + casters.size() + opaque.size() + transparent.size(); }
     };
 
     void clear();
-    /// Replaces the contents with the scene's shapes at the engine's current time.
-    void gather(const Engine& engine);
+    /// Replaces the contents with the scene's shapes at the engine's current time. With a
+    /// view-projection given, shapes wholly outside it are left out (casters only cast).
+    void gather(const Engine& engine, const glm::mat4* cullViewProjection = nullptr);
 
     /// Adds one primitive: `transform` places the unit mesh (size already applied).
     void add(const MeshKey& key, const glm::mat4& transform, const glm::vec4& color, bool castShadow);
@@ -50,7 +52,11 @@ public:
 private:
     void gatherObject(const GameObject& obj, int& personIndex);
 
+    bool inView(const glm::mat4& transform) const;
+
     std::map<MeshKey, Batch> batches_;
+    bool culling_ = false;
+    glm::vec4 planes_[6];
     glm::vec3 casterMin_{1e30f}, casterMax_{-1e30f};
     double time_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "app/desktop/JoystickInput.h"
 #include "app/desktop/UiLayout.h"
 #include "app/desktop/Viewport.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 
 namespace sp::desktop {
@@ -65,7 +66,8 @@ void HudRenderer::gearRect(const Viewport& viewport, glm::vec2& min, glm::vec2& 
     min = max - glm::vec2(kGearSize * s);
 }
 
-bool HudRenderer::inGear(const Viewport& viewport, glm::vec2 p) {
+bool HudRenderer::inGear(const UiLayout& layout, const Viewport& viewport, glm::vec2 p) {
+    if (layout.settingsButton()) return false;
     glm::vec2 lo, hi;
     gearRect(viewport, lo, hi);
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
@@ -120,11 +122,11 @@ void HudRenderer::text(ImDrawList* dl, const std::string& s, glm::vec2 min, glm:
     }
 }
 
-void HudRenderer::gear(ImDrawList* dl, const Viewport& viewport, bool hover) const {
-    glm::vec2 lo, hi;
-    gearRect(viewport, lo, hi);
+bool HudRenderer::isSettingsButton(const UiButton& b) { return b.gameObject()->name() == UiLayout::kSettingsButton; }
+
+void HudRenderer::gear(ImDrawList* dl, glm::vec2 lo, glm::vec2 hi, bool hover) const {
     const glm::vec2 c = 0.5f * (lo + hi);
-    const float r = 0.5f * (hi.x - lo.x);
+    const float r = 0.5f * std::min(hi.x - lo.x, hi.y - lo.y);
     dl->AddCircleFilled(iv(c + glm::vec2(0, r * 0.08f)), r, rgba({0.05f, 0.05f, 0.15f, 0.25f}), 40);
     dl->AddCircleFilled(iv(c), r, rgba(hover ? glm::vec4(0.30f, 0.36f, 0.52f, 0.92f) : glm::vec4(0.22f, 0.26f, 0.40f, 0.82f)), 40);
     const ImU32 white = rgba({1, 1, 1, 0.95f});
@@ -141,8 +143,14 @@ void HudRenderer::gear(ImDrawList* dl, const Viewport& viewport, bool hover) con
     dl->AddCircleFilled(iv(c), r * 0.22f, rgba(hover ? glm::vec4(0.30f, 0.36f, 0.52f, 1) : glm::vec4(0.22f, 0.26f, 0.40f, 1)), 24);
 }
 
+namespace {
+bool hovered(const UiLayout::Placed& e, glm::vec2 p) {
+    return p.x >= e.min.x && p.x <= e.max.x && p.y >= e.min.y && p.y <= e.max.y;
+}
+}  // namespace
+
 void HudRenderer::draw(const UiLayout& layout, const Viewport& viewport, const UiButton* pressed,
-                       const JoystickInput& joystick, bool gearHover) {
+                       const JoystickInput& joystick, glm::vec2 mouse, bool gearHover) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     for (const UiLayout::Placed& e : layout.elements()) {
         if (const auto* t = dynamic_cast<const UiText*>(e.element)) {
@@ -150,6 +158,10 @@ void HudRenderer::draw(const UiLayout& layout, const Viewport& viewport, const U
         } else if (const auto* im = dynamic_cast<const UiImage*>(e.element)) {
             IconPainter::draw(dl, im->sprite, e.min, e.max, im->color, im->fill, boldFor((e.max.y - e.min.y) * 0.6f));
         } else if (const auto* b = dynamic_cast<const UiButton*>(e.element)) {
+            if (isSettingsButton(*b)) {
+                gear(dl, e.min, e.max, b == pressed || (gearHover && hovered(e, mouse)));
+                continue;
+            }
             if (b->label.empty()) continue;  // a bare hit area
             const bool down = b == pressed;
             const float h = e.max.y - e.min.y;
@@ -161,7 +173,12 @@ void HudRenderer::draw(const UiLayout& layout, const Viewport& viewport, const U
             dl->AddRectFilled(iv(e.min + glm::vec2(0, lip)), iv(e.max + glm::vec2(0, lip)), rgba({0.05f, 0.05f, 0.1f, 0.25f}), round);
             dl->AddRectFilled(iv(e.min + glm::vec2(0, lip * 0.7f)), iv(e.max + glm::vec2(0, lip * 0.7f)), rgba(edge), round);
             dl->AddRectFilled(iv(e.min + sink), iv(e.max + sink), rgba(down ? face * glm::vec4(0.9f, 0.9f, 0.9f, 1) : face), round);
-            text(dl, b->label, e.min + sink, e.max + sink, std::min(h * 0.46f, 30.0f * e.scale), {1, 1, 1, 1}, 1, false);
+            // One line that fits the plate: shrink the label rather than wrap it.
+            float size = std::min(h * 0.46f, 30.0f * e.scale);
+            const float room = (e.max.x - e.min.x) * 0.86f;
+            const float wide = boldFor(size)->CalcTextSizeA(size, 1e9f, 0, b->label.c_str()).x;
+            if (wide > room && wide > 0) size *= room / wide;
+            text(dl, b->label, e.min + sink, e.max + sink, size, {1, 1, 1, 1}, 1, false);
         }
     }
     if (joystick.dragging()) {
@@ -171,7 +188,11 @@ void HudRenderer::draw(const UiLayout& layout, const Viewport& viewport, const U
         dl->AddCircleFilled(iv(joystick.knob() + glm::vec2(0, r * 0.06f)), r * 0.46f, rgba({0.05f, 0.05f, 0.1f, 0.25f}), 40);
         dl->AddCircleFilled(iv(joystick.knob()), r * 0.46f, rgba({0.97f, 0.97f, 1.0f, 0.88f}), 40);
     }
-    gear(dl, viewport, gearHover);
+    if (!layout.settingsButton()) {
+        glm::vec2 lo, hi;
+        gearRect(viewport, lo, hi);
+        gear(dl, lo, hi, gearHover && mouse.x >= lo.x && mouse.x <= hi.x && mouse.y >= lo.y && mouse.y <= hi.y);
+    }
 }
 
 }  // namespace sp::desktop

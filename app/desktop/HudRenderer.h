@@ -22,20 +22,24 @@ class Viewport;
 /// Texts use DejaVu Sans Bold at the element's font size (scaled with the window), aligned in
 /// the element's rect, wrapped at its width, over a soft shadow so they read on any floor.
 /// A button with a label is drawn as a button plate; a button without one is an invisible hit
-/// area (its children draw its look). Needs a current ImGui context; loadFonts() before the
-/// first frame.
+/// area (its children draw its look). The scene's settings button (UiLayout::settingsButton) is
+/// drawn as the gear and opens the settings panel; a scene without one shown gets a gear of our
+/// own in the top-right corner. Needs a current ImGui context; loadFonts() before the first frame.
 class HudRenderer {
 public:
     /// Adds the HUD fonts to the ImGui atlas. False (with `error`) when a font file is missing.
     bool loadFonts(std::string& error);
 
-    /// Draws one frame's UI. `pressed` is the button held down (drawn pressed), or nullptr.
+    /// Draws one frame's UI. `pressed` is the button held down (drawn pressed), or nullptr;
+    /// `mouse` is the pointer, for hover looks (`hover` false while the UI takes no pointer).
     void draw(const UiLayout& layout, const Viewport& viewport, const UiButton* pressed, const JoystickInput& joystick,
-              bool gearHover);
+              glm::vec2 mouse, bool hover);
 
-    /// The settings gear, in window points: top right of the reference screen.
+    /// Our own settings gear, in window points: top right of the reference screen.
     static void gearRect(const Viewport& viewport, glm::vec2& min, glm::vec2& max);
-    static bool inGear(const Viewport& viewport, glm::vec2 point);
+    /// Whether `point` is on our own gear (shown only when the scene has no settings button).
+    static bool inGear(const UiLayout& layout, const Viewport& viewport, glm::vec2 point);
+    static bool isSettingsButton(const UiButton& button);
 
     /// The regular font for ImGui windows (the settings panel).
     ImFont* panelFont() const { return panel_; }
@@ -47,7 +51,7 @@ private:
     ImFont* boldFor(float pixels) const;
     void text(ImDrawList* dl, const std::string& s, glm::vec2 min, glm::vec2 max, float size, const glm::vec4& color,
               int align, bool outline) const;
-    void gear(ImDrawList* dl, const Viewport& viewport, bool hover) const;
+    void gear(ImDrawList* dl, glm::vec2 min, glm::vec2 max, bool hover) const;
 
     // Bold baked at a few sizes: each text picks the smallest that is not smaller than it, so
     // glyphs are only ever scaled down (crisp) and never blown up (blurry).

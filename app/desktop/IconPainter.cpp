@@ -154,6 +154,16 @@ void face(const Canvas& k, bool happy) {
     }
 }
 
+void money(const Canvas& k) {
+    // A small stack of bills, the top one with its round seal.
+    k.rect(0.10f, 0.34f, 0.92f, 0.80f, k.c(0.10f, 0.20f, 0.12f, 0.25f), 0.06f);
+    k.rect(0.12f, 0.26f, 0.88f, 0.70f, k.c(0.22f, 0.56f, 0.30f), 0.06f);
+    k.rect(0.08f, 0.20f, 0.84f, 0.64f, k.c(0.36f, 0.76f, 0.42f), 0.06f);
+    k.frame(0.13f, 0.25f, 0.79f, 0.59f, k.c(0.86f, 0.96f, 0.84f), 0.04f, 0.025f);
+    k.circle(0.46f, 0.42f, 0.11f, k.c(0.86f, 0.96f, 0.84f));
+    k.circle(0.46f, 0.42f, 0.07f, k.c(0.36f, 0.76f, 0.42f));
+}
+
 unsigned nameHash(const std::string& s) {
     unsigned h = 2166136261u;
     for (unsigned char ch : s) h = (h ^ ch) * 16777619u;
@@ -184,6 +194,7 @@ const std::pair<const char*, void (*)(const Canvas&)> kIcons[] = {
     {"GameTable", gameTable},
     {"Happy", [](const Canvas& k) { face(k, true); }},
     {"Sad", [](const Canvas& k) { face(k, false); }},
+    {"Money", money},
 };
 
 }  // namespace
@@ -199,8 +210,8 @@ void IconPainter::draw(ImDrawList* dl, const std::string& sprite, glm::vec2 min,
     fill = std::clamp(fill, 0.0f, 1.0f);
     if (fill <= 0.0f || max.x <= min.x || max.y <= min.y) return;
     dl->PushClipRect({min.x, min.y}, {min.x + (max.x - min.x) * fill, max.y}, true);
-    if (sprite.empty()) {
-        const float round = std::min(max.x - min.x, max.y - min.y) * 0.3f;
+    if (sprite.empty() || sprite == "Panel") {
+        const float round = std::min(std::min(max.x - min.x, max.y - min.y) * 0.3f, 22.0f);
         dl->AddRectFilled({min.x, min.y}, {max.x, max.y}, ImGui::ColorConvertFloat4ToU32({tint.r, tint.g, tint.b, tint.a}),
                           round);
         dl->PopClipRect();

@@ -11,9 +11,9 @@ namespace sp::desktop {
 /// Draws UI sprites as clean vector icons, tinted by the image's colour (white = as drawn).
 ///
 /// Known sprites: "ComicBook", "GameCard", "Figure", "Garbage", "CashRegister", "GameTable",
-/// "Happy", "Sad". An empty name is a plain rounded panel filling the rect (bars, backgrounds);
-/// any other name is a rounded square in a colour of its own with the name's initial. Icons keep
-/// their square shape, centred in the rect.
+/// "Happy", "Sad", "Money". An empty name or "Panel" is a plain rounded panel filling the rect
+/// (bars, backgrounds); any other name is a rounded square in a colour of its own with the name's
+/// initial. Icons keep their square shape, centred in the rect.
 class IconPainter {
 public:
     /// `fill` (0..1) shows only the left part of the picture, as bars do. `font` draws initials.

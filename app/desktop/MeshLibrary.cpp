@@ -10,7 +10,6 @@ namespace sp::desktop {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kRoundSegments = 24;
 
 // Appends a triangle, wound so that its face normal points along `outward`.
 void triangle(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, const glm::vec3& outward) {
@@ -54,8 +53,7 @@ void buildQuad(MeshData& m) {
     triangle(m, a, c, d, n);
 }
 
-void buildCylinder(MeshData& m) {
-    const int n = kRoundSegments;
+void buildCylinder(MeshData& m, int n) {
     // Side: its own ring of vertices with radial normals, so the rim stays sharp.
     const std::uint32_t side = static_cast<std::uint32_t>(m.vertices.size());
     for (int i = 0; i <= n; ++i) {
@@ -83,10 +81,9 @@ void buildCylinder(MeshData& m) {
     }
 }
 
-// A round body of revolution about y: `rings` bands from the bottom pole to the top one. Each
-// ring is (height, radius, normal); the poles have radius 0.
-void buildLathe(MeshData& m, const std::vector<std::pair<glm::vec2, glm::vec2>>& profile) {
-    const int n = kRoundSegments;
+// A round body of revolution about y with `n` segments round: bands between the rings of
+// `profile`, each ring a (radius, height) and a (radial, vertical) normal; poles have radius 0.
+void buildLathe(MeshData& m, const std::vector<std::pair<glm::vec2, glm::vec2>>& profile, int n) {
     const std::uint32_t base = static_cast<std::uint32_t>(m.vertices.size());
     for (const auto& [pr, nr] : profile) {  // pr = (radius, height), nr = (radial, vertical) normal
         for (int i = 0; i <= n; ++i) {
@@ -107,24 +104,24 @@ void buildLathe(MeshData& m, const std::vector<std::pair<glm::vec2, glm::vec2>>&
     }
 }
 
-void buildSphere(MeshData& m) {
+void buildSphere(MeshData& m, int n) {
     std::vector<std::pair<glm::vec2, glm::vec2>> profile;
-    const int rings = 16;
+    const int rings = 2 * std::max(n / 3, 2);  // even, so the equator is a ring
     for (int j = 0; j <= rings; ++j) {
         const float t = -kPi / 2 + kPi * float(j) / float(rings);
         profile.push_back({{0.5f * std::cos(t), 0.5f * std::sin(t)}, {std::cos(t), std::sin(t)}});
     }
-    buildLathe(m, profile);
+    buildLathe(m, profile, n);
 }
 
 // A capsule in the unit box for a shape `ratio` times as tall as it is wide: after scaling by
 // (w, ratio * w, w) its ends are half spheres. The ends are squashed ellipsoids here, so their
 // normals follow the ellipsoid (and the renderer's normal matrix makes them round again).
-void buildCapsule(MeshData& m, float ratio) {
+void buildCapsule(MeshData& m, float ratio, int n) {
     const float cap = 0.5f / std::max(ratio, 1.0f);  // end height in unit-box units
     const float body = 0.5f - cap;                   // half the straight part
     std::vector<std::pair<glm::vec2, glm::vec2>> profile;
-    const int capRings = 8;
+    const int capRings = std::max(n / 3, 2);
     for (int j = 0; j <= capRings; ++j) {  // bottom end, pole to equator
         const float t = -kPi / 2 + (kPi / 2) * float(j) / float(capRings);
         const float r = 0.5f * std::cos(t), y = -body + cap * std::sin(t);
@@ -136,25 +133,46 @@ void buildCapsule(MeshData& m, float ratio) {
         const float r = 0.5f * std::cos(t), y = body + cap * std::sin(t);
         profile.push_back({{r, y}, {std::cos(t) / 0.5f, std::sin(t) / cap}});
     }
-    buildLathe(m, profile);
+    buildLathe(m, profile, n);
 }
 
 }  // namespace
 
+int MeshKey::detailFor(float width) {
+    // Segments round a body grow with its girth: a button eye needs few, a table top many.
+    if (width < 0.25f) return 0;
+    if (width < 0.60f) return 1;
+    if (width < 1.50f) return 2;
+    return 3;
+}
+
+int MeshKey::segments() const {
+    static constexpr int kSegments[] = {8, 12, 16, 24};
+    return kSegments[std::clamp(detail, 0, 3)];
+}
+
+MeshKey MeshKey::round(MeshKind kind, float width) { return {kind, 0, detailFor(width)}; }
+
 MeshKey MeshKey::capsule(float height, float width) {
     const float ratio = width > 1e-6f ? height / width : 1.0f;
     // Quarter steps from 1 (a ball) to 8 keep the number of meshes (and draw calls) small.
-    return {MeshKind::Capsule, static_cast<int>(std::lround(std::clamp(ratio, 1.0f, 8.0f) * 4.0f))};
+    return {MeshKind::Capsule, static_cast<int>(std::lround(std::clamp(ratio, 1.0f, 8.0f) * 4.0f)), detailFor(width)};
+}
+
+MeshKey MeshKey::coarser() const {
+    MeshKey k = *this;
+    if (k.detail > 0) --k.detail;
+    return k;
 }
 
 MeshData MeshLibrary::build(const MeshKey& key) {
     MeshData m;
     switch (key.kind) {
         case MeshKind::Box: buildBox(m); break;
-        case MeshKind::Cylinder: buildCylinder(m); break;
-        case MeshKind::Sphere: buildSphere(m); break;
+        case MeshKind::Cylinder: buildCylinder(m, key.segments()); break;
+        case MeshKind::Sphere: buildSphere(m, key.segments()); break;
         case MeshKind::Quad: buildQuad(m); break;
-        case MeshKind::Capsule: buildCapsule(m, float(std::max(key.variant, 4)) / 4.0f); break;
+        case MeshKind::Capsule: buildCapsule(m, float(std::max(key.variant, 4)) / 4.0f, key.segments()); break;
     }
     return m;
 }

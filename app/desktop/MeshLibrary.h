@@ -15,15 +15,26 @@ namespace sp::desktop {
 ///  - Quad: a flat square in the x/z plane facing +y (floor markings; rotate it to stand it up);
 ///  - Capsule: a cylinder with round ends, made for one length-to-diameter ratio (`variant` is
 ///    that ratio in quarters), so the ends stay round once scaled to a shape of that ratio.
+/// Round meshes come in four levels of detail (8 to 24 segments round), picked by the shape's
+/// width: software GL is bound by vertices, and a small part needs few.
 enum class MeshKind : std::uint8_t { Box, Cylinder, Sphere, Quad, Capsule };
 
 struct MeshKey {
     MeshKind kind = MeshKind::Box;
     int variant = 0;
+    int detail = 0;  ///< 0..3, round meshes only
     friend auto operator<=>(const MeshKey&, const MeshKey&) = default;
 
+    /// A cylinder or sphere for a shape this wide (metres, in the world).
+    static MeshKey round(MeshKind kind, float width);
     /// The capsule mesh for a shape of this height and mean width.
     static MeshKey capsule(float height, float width);
+    /// The level of detail for a round shape this wide.
+    static int detailFor(float width);
+    /// Segments round the mesh at this key's detail.
+    int segments() const;
+    /// The same mesh one level coarser (the shadow pass needs less).
+    MeshKey coarser() const;
 };
 
 struct MeshVertex {

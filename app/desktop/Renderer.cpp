@@ -255,23 +255,27 @@ void Renderer::drawBatches(const DrawList& list, bool shadowPass, bool transpare
         }
     };
     for (const auto& [key, batch] : list.batches()) {
+        const std::size_t hidden = batch.offscreenCasters.size();
         std::size_t first = 0, count = 0;
         if (shadowPass) {
-            count = batch.casters.size();
+            count = hidden + batch.casters.size();
         } else if (transparent) {
-            first = batch.casters.size() + batch.opaque.size();
+            first = hidden + batch.casters.size() + batch.opaque.size();
             count = batch.transparent.size();
         } else {
+            first = hidden;
             count = batch.casters.size() + batch.opaque.size();
         }
         if (count == 0) continue;
-        const MeshLibrary::GpuMesh& mesh = meshes_.get(key, enableInstances);
+        // Shadows are soft and small on screen: one level of detail less does for them.
+        const MeshLibrary::GpuMesh& mesh = meshes_.get(shadowPass ? key.coarser() : key, enableInstances);
         glBindVertexArray(mesh.vao);
-        // One upload per batch per pass; the shadow pass's casters come first in the same layout.
+        // One upload per batch per pass, in the batch's order, so each pass is one range.
         const std::size_t bytes = batch.size() * sizeof(DrawList::Instance);
         if (staging_.size() < bytes) staging_.resize(bytes);
         auto* dst = staging_.data();
-        for (const auto* part : {&batch.casters, &batch.opaque, &batch.transparent}) {
+        for (const auto* part : {&batch.offscreenCasters, &batch.casters, &batch.opaque, &batch.transparent}) {
+            if (part->empty()) continue;
             std::memcpy(dst, part->data(), part->size() * sizeof(DrawList::Instance));
             dst += part->size() * sizeof(DrawList::Instance);
         }

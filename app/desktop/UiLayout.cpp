@@ -18,7 +18,12 @@ UiLayout UiLayout::build(const Engine& engine, const Viewport& viewport, const S
         return a.sequence < b.sequence;
     });
     l.elements_.reserve(l.entries_.size());
-    for (const Entry& e : l.entries_) l.elements_.push_back(e.placed);
+    for (const Entry& e : l.entries_) {
+        l.elements_.push_back(e.placed);
+        if (auto* b = dynamic_cast<const UiButton*>(e.placed.element);
+            b && !l.settings_ && b->gameObject()->name() == kSettingsButton)
+            l.settings_ = const_cast<UiButton*>(b);
+    }
     l.entries_.clear();
     return l;
 }

@@ -40,6 +40,12 @@ public:
     /// clicks (not interactable) are still found: they are UI, not floor.
     UiButton* buttonAt(glm::vec2 point) const;
 
+    /// The scene's own settings button: the front end draws it as a gear and opens its settings
+    /// panel with it. The game gives it no behaviour of its own.
+    static constexpr const char* kSettingsButton = "BtnSettings";
+    /// The visible settings button, or nullptr when the screen shows none.
+    UiButton* settingsButton() const { return settings_; }
+
 private:
     void walk(const GameObject& obj, bool world, int sortOrder, const Viewport& viewport, const SceneCamera& camera);
 
@@ -50,6 +56,7 @@ private:
     };
     std::vector<Entry> entries_;
     std::vector<Placed> elements_;
+    UiButton* settings_ = nullptr;
 };
 
 }  // namespace sp::desktop

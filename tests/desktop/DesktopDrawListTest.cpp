@@ -6,6 +6,7 @@
 
 #include "app/desktop/DrawList.h"
 #include "app/desktop/PersonPose.h"
+#include "app/desktop/SceneCamera.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/ParticleEffect.h"
@@ -58,6 +59,34 @@ TEST(DesktopDrawList, ShapesFollowWorldTransformsAndHiddenOnesAreSkipped) {
     const glm::vec3 xAxis(boxes.casters[0].model[0]);
     EXPECT_NEAR(glm::length(xAxis), 2.0f, 1e-4f);
     EXPECT_NEAR(glm::length(glm::vec3(boxes.casters[0].model[2])), 6.0f, 1e-4f);
+}
+
+TEST(DesktopDrawList, ShapesOutOfViewOnlyCastTheirShadows) {
+    Engine engine;
+    auto put = [&](glm::vec3 at, bool cast, float alpha = 1.0f) {
+        GameObject* o = engine.createObject("S");
+        o->setPosition(at);
+        auto* s = o->addComponent<Shape>();
+        s->castShadow = cast;
+        s->color.a = alpha;
+    };
+    put({0, 0, 10}, true);     // ahead
+    put({0, 0, -10}, true);    // behind the camera: casts into the view, maybe
+    put({0, 0, -10}, false);   // behind, casting nothing: gone
+    put({0, 0, -10}, true, 0.5f);  // see-through casts nothing either
+    put({40, 0, 10}, false);   // far off to the side
+    put({0, 0, 0.2f}, false);  // straddling the near plane, so partly seen
+    const SceneCamera cam = SceneCamera::make({0, 0, 0}, glm::mat3(1.0f), 60, 0.3f, 100, 1.0f);
+
+    DrawList list;
+    list.gather(engine, &cam.viewProjection);
+    const DrawList::Batch& b = list.batches().at({MeshKind::Box, 0});
+    EXPECT_EQ(b.casters.size(), 1u);
+    EXPECT_EQ(b.offscreenCasters.size(), 1u);
+    EXPECT_EQ(b.opaque.size(), 1u);
+    EXPECT_EQ(b.transparent.size(), 0u);
+    list.gather(engine);  // no camera: everything
+    EXPECT_EQ(list.instanceCount(), 6u);
 }
 
 TEST(DesktopDrawList, AStoreOfShapesBatchesIntoAFewMeshes) {

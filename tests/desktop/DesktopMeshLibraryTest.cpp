@@ -7,12 +7,15 @@
 using namespace sp::desktop;
 
 TEST(DesktopMeshLibrary, MeshesFitTheUnitBoxAndFaceOutwards) {
-    const MeshKey keys[] = {{MeshKind::Box, 0},     {MeshKind::Cylinder, 0}, {MeshKind::Sphere, 0},
-                            {MeshKind::Quad, 0},    MeshKey::capsule(2, 1),  MeshKey::capsule(5, 1),
-                            MeshKey::capsule(0.5f, 1)};
+    std::vector<MeshKey> keys = {{MeshKind::Box, 0}, {MeshKind::Quad, 0}};
+    for (float width : {0.05f, 0.3f, 1.0f, 3.0f}) {  // every level of detail
+        keys.push_back(MeshKey::round(MeshKind::Cylinder, width));
+        keys.push_back(MeshKey::round(MeshKind::Sphere, width));
+        for (float ratio : {0.5f, 1.0f, 2.0f, 5.0f}) keys.push_back(MeshKey::capsule(ratio * width, width));
+    }
     for (const MeshKey& key : keys) {
         const MeshData m = MeshLibrary::build(key);
-        SCOPED_TRACE(testing::Message() << "kind " << int(key.kind) << " variant " << key.variant);
+        SCOPED_TRACE(testing::Message() << "kind " << int(key.kind) << " variant " << key.variant << " detail " << key.detail);
         ASSERT_FALSE(m.indices.empty());
         ASSERT_EQ(m.indices.size() % 3, 0u);
         glm::vec3 lo(1e9f), hi(-1e9f);
@@ -41,10 +44,18 @@ TEST(DesktopMeshLibrary, MeshesFitTheUnitBoxAndFaceOutwards) {
     }
 }
 
+TEST(DesktopMeshLibrary, WiderShapesGetFinerMeshes) {
+    EXPECT_LT(MeshKey::round(MeshKind::Sphere, 0.05f).segments(), MeshKey::round(MeshKind::Sphere, 0.5f).segments());
+    EXPECT_LT(MeshKey::round(MeshKind::Sphere, 0.5f).segments(), MeshKey::round(MeshKind::Sphere, 2.0f).segments());
+    const MeshKey finest = MeshKey::round(MeshKind::Cylinder, 5.0f);
+    EXPECT_LT(MeshLibrary::build(finest.coarser()).indices.size(), MeshLibrary::build(finest).indices.size());
+    EXPECT_EQ(MeshKey::round(MeshKind::Cylinder, 0.01f).coarser(), MeshKey::round(MeshKind::Cylinder, 0.01f));
+}
+
 TEST(DesktopMeshLibrary, CapsuleMeshesComeInQuarterSteps) {
     EXPECT_EQ(MeshKey::capsule(2, 1), MeshKey::capsule(2.05f, 1));  // near ratios share a mesh
     EXPECT_NE(MeshKey::capsule(2, 1), MeshKey::capsule(3, 1));
     EXPECT_EQ(MeshKey::capsule(0.3f, 1), MeshKey::capsule(1, 1));   // squat ones are balls
     EXPECT_EQ(MeshKey::capsule(100, 1), MeshKey::capsule(8, 1));    // and there is a longest
-    EXPECT_EQ(MeshKey::capsule(1, 0), MeshKey::capsule(1, 1));      // a zero width doesn't divide by zero
+    EXPECT_EQ(MeshKey::capsule(1, 0).variant, MeshKey::capsule(1, 1).variant);  // a zero width does not divide by zero
 }

@@ -49,7 +49,9 @@ std::string quote(const std::string& s) {
 GameRun runGame(const fs::path& dir, const std::vector<std::string>& args, const std::string& videoDriver = "offscreen") {
     const fs::path log = dir / "output.txt";
     std::ostringstream cmd;
-    cmd << "env SDL_VIDEODRIVER=" << videoDriver << " SDL_AUDIODRIVER=dummy HOME=" << quote(dir.string())
+    // Under the sanitizers, the GL driver leaks at exit from a library it has already unloaded,
+    // so those leaks can't even be suppressed by name: leak checks stay with the in-process tests.
+    cmd << "env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=" << videoDriver << " SDL_AUDIODRIVER=dummy HOME=" << quote(dir.string())
         << " XDG_DATA_HOME= " << quote(STACKSHOP_EXE);
     for (const auto& a : args) cmd << ' ' << quote(a);
     cmd << " > " << quote(log.string()) << " 2>&1";
