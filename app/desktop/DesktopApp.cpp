@@ -305,6 +305,7 @@ void DesktopApp::renderFrame(bool capture) {
         const glm::ivec2 px = vp.drawableSize();
         std::string error;
         if (!PngWriter::write(options_.screenshot, px.x, px.y, Renderer::readPixels(px.x, px.y), error)) fail(1, error);
+        shotTaken_ = true;
     }
     window_->swap();
 
@@ -402,6 +403,8 @@ int DesktopApp::run() {
         }
     }
 
+    // A script that quits before the last frame still leaves its picture.
+    if (!options_.screenshot.empty() && !shotTaken_ && exitCode_ == 0 && engine_) renderFrame(true);
     if (options_.fixedRun() && options_.screenshot.empty() && exitCode_ == 0) {
         const double wall = seconds() - started;
         std::printf("stackshop: %llu frames in %.2f s: %.1f frames per second (%zu instances, %d draw calls)\n",

@@ -95,6 +95,7 @@ private:
     bool running_ = true;
     int exitCode_ = 0;
     std::uint64_t frames_ = 0;
+    bool shotTaken_ = false;
 };
 
 }  // namespace sp::desktop

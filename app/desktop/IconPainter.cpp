@@ -156,7 +156,7 @@ void face(const Canvas& k, bool happy) {
 
 void money(const Canvas& k) {
     // A small stack of bills, the top one with its round seal.
-    k.rect(0.10f, 0.34f, 0.92f, 0.80f, k.c(0.10f, 0.20f, 0.12f, 0.25f), 0.06f);
+    k.rect(0.14f, 0.30f, 0.92f, 0.76f, k.c(0.10f, 0.20f, 0.12f, 0.22f), 0.06f);
     k.rect(0.12f, 0.26f, 0.88f, 0.70f, k.c(0.22f, 0.56f, 0.30f), 0.06f);
     k.rect(0.08f, 0.20f, 0.84f, 0.64f, k.c(0.36f, 0.76f, 0.42f), 0.06f);
     k.frame(0.13f, 0.25f, 0.79f, 0.59f, k.c(0.86f, 0.96f, 0.84f), 0.04f, 0.025f);
@@ -209,14 +209,17 @@ void IconPainter::draw(ImDrawList* dl, const std::string& sprite, glm::vec2 min,
                        float fill, ImFont* font) {
     fill = std::clamp(fill, 0.0f, 1.0f);
     if (fill <= 0.0f || max.x <= min.x || max.y <= min.y) return;
-    dl->PushClipRect({min.x, min.y}, {min.x + (max.x - min.x) * fill, max.y}, true);
     if (sprite.empty() || sprite == "Panel") {
+        // A panel, or a bar filled to `fill`: its end stays round.
         const float round = std::min(std::min(max.x - min.x, max.y - min.y) * 0.3f, 22.0f);
-        dl->AddRectFilled({min.x, min.y}, {max.x, max.y}, ImGui::ColorConvertFloat4ToU32({tint.r, tint.g, tint.b, tint.a}),
+        const float right = std::max(min.x + (max.x - min.x) * fill, min.x + 2.0f * round);
+        dl->PushClipRect({min.x, min.y}, {min.x + (max.x - min.x) * fill, max.y}, true);
+        dl->AddRectFilled({min.x, min.y}, {right, max.y}, ImGui::ColorConvertFloat4ToU32({tint.r, tint.g, tint.b, tint.a}),
                           round);
         dl->PopClipRect();
         return;
     }
+    dl->PushClipRect({min.x, min.y}, {min.x + (max.x - min.x) * fill, max.y}, true);
     const float side = std::min(max.x - min.x, max.y - min.y);
     const glm::vec2 centre = 0.5f * (min + max);
     const Canvas k{dl, {centre.x - side * 0.5f, centre.y - side * 0.5f}, side, tint};

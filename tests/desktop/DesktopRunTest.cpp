@@ -210,6 +210,25 @@ TEST_F(DesktopRun, PlayerWalksOnScreenUnderTheScriptedStick) {
     EXPECT_LT(glm::distance(*after, b), glm::distance(*after, a)) << "the player went the wrong way";
 }
 
+TEST_F(DesktopRun, AScriptedQuitEndsOrderlyWithADumpAndTheLastPicture) {
+    const fs::path dump = dir_ / "state.json", shot = dir_ / "early.png", save = dir_ / "early.sqlite";
+    std::ofstream(dir_ / "early.txt") << "0.1 dump " << dump.string() << "\n0.2 quit\n";
+    const GameRun r = runGame(dir_, {"--levels", STACKSHOP_FIXTURES, "--scene", kScene, "--save", save.string(),
+                                     "--script", (dir_ / "early.txt").string(), "--screenshot", shot.string(),
+                                     "--frames", "500"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    Image img;
+    EXPECT_TRUE(img.load(shot)) << "the quit came before frame 500, but a picture is still due";
+    std::ifstream in(dump);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_NE(ss.str().find("\"TxtTapToStart\""), std::string::npos) << "the dump should hold the scene tree";
+    std::ifstream db(save, std::ios::binary);
+    char magic[16] = {};
+    db.read(magic, 16);
+    EXPECT_EQ(std::string(magic, 15), "SQLite format 3");
+}
+
 TEST_F(DesktopRun, BadCommandLinesAndBrokenScenesExitTwoNamingTheProblem) {
     struct Case {
         std::vector<std::string> args;
