@@ -44,7 +44,7 @@ public:
     const std::map<MeshKey, Batch>& batches() const { return batches_; }
     /// Every instance added, over all batches.
     std::size_t instanceCount() const;
-    /// Bounds of all shadow casters (for fitting the shadow map); empty() when there are none.
+    /// Bounds of all shadow casters (for fitting the shadow map); hasCasters() is false when there are none.
     glm::vec3 casterMin() const { return casterMin_; }
     glm::vec3 casterMax() const { return casterMax_; }
     bool hasCasters() const { return casterMin_.x <= casterMax_.x; }
