@@ -59,14 +59,9 @@ float sunlight(float facing) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = mix(0.0025, 0.0008, facing);
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = 0.0;
-    // Four bilinear taps: sixteen compares, soft enough for a toy-like look.
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.7, -0.7) * texel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.7, -0.7) * texel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.7, 0.7) * texel, p.z - bias));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(0.7, 0.7) * texel, p.z - bias));
-    return lit * 0.25;
+    // One bilinear compare (four depth tests, blended): soft enough for a toy-like look, and
+    // cheap where the GL is a software rasterizer.
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 void main() {

@@ -1,8 +1,19 @@
 #include "app/desktop/Window.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstring>
 
 namespace sp::desktop {
+
+namespace {
+// Mesa's software drivers name themselves in GL_RENDERER.
+bool softwareRenderer() {
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return r && (std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe") || std::strstr(r, "swrast"));
+}
+}  // namespace
 
 std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string& error) {
     std::unique_ptr<Window> w(new Window());
@@ -22,6 +33,14 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
             continue;
         }
         w->context_ = SDL_GL_CreateContext(w->window_);
+        if (w->context_ && samples > 0 && softwareRenderer()) {
+            // A software rasterizer pays for every sample: on it, frame rate beats smooth edges.
+            SDL_GL_DeleteContext(w->context_);
+            w->context_ = nullptr;
+            SDL_DestroyWindow(w->window_);
+            w->window_ = nullptr;
+            continue;
+        }
         if (w->context_) break;
         error = std::string("cannot create an OpenGL 3.3 context (SDL: ") + SDL_GetError() + ")";
         SDL_DestroyWindow(w->window_);
