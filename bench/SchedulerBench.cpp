@@ -20,18 +20,28 @@ public:
     }
 };
 
+// Schedules kCallsEach calls on every counter, with delays spread over 50 ms.
+void scheduleAll(const std::vector<Counter*>& counters) {
+    for (int k = 0; k < kCallsEach; ++k)
+        for (int i = 0; i < kComponents; ++i)
+            counters[static_cast<std::size_t>(i)]->invoke("Tick", 0.001 * (1 + (i * 7 + k) % 50));
+}
+
+std::vector<Counter*> makeCounters(sp::Engine& engine) {
+    std::vector<Counter*> counters;
+    for (int i = 0; i < kComponents; ++i) counters.push_back(engine.createObject("C")->addComponent<Counter>());
+    return counters;
+}
+
 // Schedule and fire: the whole life of a call.
 void BM_ScheduleAndFire(benchmark::State& state) {
     sp::Engine engine;
-    std::vector<Counter*> counters;
-    for (int i = 0; i < kComponents; ++i) counters.push_back(engine.createObject("C")->addComponent<Counter>());
+    const auto counters = makeCounters(engine);
     double now = 0;
     std::uint64_t frame = 1;
     auto& scheduler = engine.scheduler();
     for (auto _ : state) {
-        for (int k = 0; k < kCallsEach; ++k)
-            for (int i = 0; i < kComponents; ++i)
-                counters[static_cast<std::size_t>(i)]->invoke("Tick", 0.001 * (1 + (i * 7 + k) % 50));
+        scheduleAll(counters);
         now += 1.0;
         // invoke() reads the engine clock; fire against the time a second later.
         scheduler.fireDue(engine.clock().time + now, ++frame);
@@ -43,16 +53,13 @@ BENCHMARK(BM_ScheduleAndFire)->Unit(benchmark::kMicrosecond);
 // Firing alone: 10 000 pending calls fall due in one pass (scheduling is not timed).
 void BM_ScheduledCallsFired(benchmark::State& state) {
     sp::Engine engine;
-    std::vector<Counter*> counters;
-    for (int i = 0; i < kComponents; ++i) counters.push_back(engine.createObject("C")->addComponent<Counter>());
+    const auto counters = makeCounters(engine);
     double now = 0;
     std::uint64_t frame = 1;
     auto& scheduler = engine.scheduler();
     for (auto _ : state) {
         state.PauseTiming();
-        for (int k = 0; k < kCallsEach; ++k)
-            for (int i = 0; i < kComponents; ++i)
-                counters[static_cast<std::size_t>(i)]->invoke("Tick", 0.001 * (1 + (i * 7 + k) % 50));
+        scheduleAll(counters);
         now += 1.0;
         state.ResumeTiming();
         scheduler.fireDue(engine.clock().time + now, ++frame);

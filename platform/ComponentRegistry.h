@@ -90,22 +90,15 @@ public:
         Builder& readOnly(std::string name, M C::*member) {
             static_assert(std::is_base_of_v<C, T>, "field of another class");
             ComponentRegistry* reg = &reg_;
-            type_.fields.push_back(Field{
-                name,
-                [name](Component&, const nlohmann::json&, RefResolver&) {
-                    throw FieldError("\"" + name + "\" is kept by the game and is not set by scene data");
-                },
-                [member, reg](const Component& c) { return reg->write(static_cast<const C&>(c).*member); }});
+            type_.fields.push_back(Field{name, refuseSetting(name), [member, reg](const Component& c) {
+                                             return reg->write(static_cast<const C&>(c).*member);
+                                         }});
             return *this;
         }
         /// A value computed for state dumps only.
         Builder& shown(std::string name, std::function<nlohmann::json(const T&)> get) {
-            type_.fields.push_back(Field{
-                name,
-                [name](Component&, const nlohmann::json&, RefResolver&) {
-                    throw FieldError("\"" + name + "\" is kept by the game and is not set by scene data");
-                },
-                [get](const Component& c) { return get(static_cast<const T&>(c)); }});
+            type_.fields.push_back(
+                Field{name, refuseSetting(name), [get](const Component& c) { return get(static_cast<const T&>(c)); }});
             return *this;
         }
         /// Copies the fields of an already registered base class.
@@ -119,6 +112,11 @@ public:
         }
 
     private:
+        static Setter refuseSetting(const std::string& name) {
+            return [name](Component&, const nlohmann::json&, RefResolver&) {
+                throw FieldError("\"" + name + "\" is kept by the game and is not set by scene data");
+            };
+        }
         ComponentRegistry& reg_;
         Type& type_;
     };

@@ -42,28 +42,35 @@ std::vector<std::string> describe(const std::vector<ContactEvent>& events) {
 
 using Events = std::vector<std::string>;
 
+// A character: a circle on a dynamic body, with its shape id in `shape`.
+BodyId addCharacter(PhysicsWorld& w, glm::vec2 at, uint64_t user = kHeroUser, ShapeId* shape = nullptr) {
+    BodyId b = w.createBody(BodyKind::Dynamic, at, 0);
+    ShapeDesc d;
+    d.type = ShapeDesc::Type::Circle;
+    d.radius = kRadius;
+    d.user = user;
+    ShapeId s = w.addShape(b, d);
+    if (shape) *shape = s;
+    return b;
+}
+
+// A static box, solid or a sensor, with its shape id in `shape`.
+BodyId addBox(PhysicsWorld& w, glm::vec2 at, glm::vec2 half, bool sensor, ShapeId* shape = nullptr) {
+    BodyId b = w.createBody(BodyKind::Static, at, 0);
+    ShapeDesc d;
+    d.halfExtents = half;
+    d.sensor = sensor;
+    d.user = kSensorUser;
+    ShapeId s = w.addShape(b, d);
+    if (shape) *shape = s;
+    return b;
+}
+
 class PhysicsWorldTest : public ::testing::Test {
 protected:
-    BodyId character(glm::vec2 at, uint64_t user = kHeroUser) {
-        BodyId b = world.createBody(BodyKind::Dynamic, at, 0);
-        ShapeDesc d;
-        d.type = ShapeDesc::Type::Circle;
-        d.radius = kRadius;
-        d.user = user;
-        world.addShape(b, d);
-        return b;
-    }
-
-    // A static box, solid or a sensor, with its shape id in `shape`.
+    BodyId character(glm::vec2 at, uint64_t user = kHeroUser) { return addCharacter(world, at, user); }
     BodyId box(glm::vec2 at, glm::vec2 half, bool sensor, ShapeId* shape = nullptr) {
-        BodyId b = world.createBody(BodyKind::Static, at, 0);
-        ShapeDesc d;
-        d.halfExtents = half;
-        d.sensor = sensor;
-        d.user = kSensorUser;
-        ShapeId s = world.addShape(b, d);
-        if (shape) *shape = s;
-        return b;
+        return addBox(world, at, half, sensor, shape);
     }
 
     void steps(int n) {
@@ -123,17 +130,9 @@ TEST_F(PhysicsWorldTest, SwitchingOffOrRemovingInsideASensorLeavesAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PhysicsWorld w;
-        BodyId sensor = w.createBody(BodyKind::Static, {0, 0}, 0);
-        ShapeDesc sd;
-        sd.sensor = true;
-        sd.user = kSensorUser;
-        ShapeId sensorShape = w.addShape(sensor, sd);
-        BodyId hero = w.createBody(BodyKind::Dynamic, {0.2f, 0}, 0);
-        ShapeDesc hd;
-        hd.type = ShapeDesc::Type::Circle;
-        hd.radius = kRadius;
-        hd.user = kHeroUser;
-        ShapeId heroShape = w.addShape(hero, hd);
+        ShapeId sensorShape = 0, heroShape = 0;
+        BodyId sensor = addBox(w, {0, 0}, {0.5f, 0.5f}, true, &sensorShape);
+        BodyId hero = addCharacter(w, {0.2f, 0}, kHeroUser, &heroShape);
         w.step(kDt);
         ASSERT_EQ(describe(w.events()), (Events{"enter 1 2"}));
         w.clearEvents();
@@ -176,18 +175,9 @@ TEST_F(PhysicsWorldTest, EnablingAndTeleportingReportAtTheNextStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PhysicsWorld w;
-        BodyId sensor = w.createBody(BodyKind::Static, {0, 0}, 0);
-        ShapeDesc sd;
-        sd.sensor = true;
-        sd.user = kSensorUser;
-        w.addShape(sensor, sd);
+        BodyId sensor = addBox(w, {0, 0}, {0.5f, 0.5f}, true);
         w.setEnabled(sensor, c.sensorEnabled);
-        BodyId hero = w.createBody(BodyKind::Dynamic, c.start, 0);
-        ShapeDesc hd;
-        hd.type = ShapeDesc::Type::Circle;
-        hd.radius = kRadius;
-        hd.user = kHeroUser;
-        w.addShape(hero, hd);
+        BodyId hero = addCharacter(w, c.start);
         // Standing still for over a second puts a body to sleep.
         for (int i = 0; i < (c.asleep ? 80 : 1); ++i) w.step(kDt);
         w.clearEvents();
@@ -219,15 +209,8 @@ TEST_F(PhysicsWorldTest, PushedIntoAWallStaysOutAndSlidesAlongIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PhysicsWorld w;
-        BodyId wall = w.createBody(BodyKind::Static, {2, 0}, 0);
-        ShapeDesc wd;
-        wd.halfExtents = {1, 10};
-        w.addShape(wall, wd);
-        BodyId hero = w.createBody(BodyKind::Dynamic, {0, 0}, 0);
-        ShapeDesc hd;
-        hd.type = ShapeDesc::Type::Circle;
-        hd.radius = kRadius;
-        w.addShape(hero, hd);
+        addBox(w, {2, 0}, {1, 10}, false);
+        BodyId hero = addCharacter(w, {0, 0});
 
         for (int i = 0; i < c.steps; ++i) {
             w.moveTo(hero, w.position(hero) + c.perStep);
@@ -255,12 +238,7 @@ TEST_F(PhysicsWorldTest, FrozenBodyIsNotPushedAndKeepsItsSensor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PhysicsWorld w;
-        BodyId sensor = w.createBody(BodyKind::Static, {0, 0}, 0);
-        ShapeDesc sd;
-        sd.sensor = true;
-        sd.halfExtents = {2, 2};
-        sd.user = kSensorUser;
-        w.addShape(sensor, sd);
+        addBox(w, {0, 0}, {2, 2}, true);
 
         ShapeDesc fd;
         fd.halfExtents = {0.3f, 0.3f};
