@@ -1,5 +1,7 @@
 #include "app/desktop/Renderer.h"
 
+#include "app/desktop/GlInfo.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -166,6 +168,8 @@ bool Renderer::init(std::string& error) {
 
     glGenBuffers(1, &instanceBuffer_);
 
+    // Filling the shadow map is most of a software rasterizer's frame: a quarter of it there.
+    if (isSoftwareRasterizer()) shadowSize_ = 512;
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,

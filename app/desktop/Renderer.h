@@ -51,7 +51,7 @@ private:
     unsigned litProgram_ = 0, shadowProgram_ = 0;
     unsigned instanceBuffer_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
-    int shadowSize_ = 1024;  // fitted to the view, so a texel is a couple of centimetres
+    int shadowSize_ = 1024;  // fitted to the view, so a texel is a couple of centimetres (512 in software)
     int drawCalls_ = 0;
     glm::vec3 sunDirection_{0.0f};  // towards the sun
 

@@ -1,23 +1,15 @@
 #include "app/desktop/Window.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 
-#include <cstring>
+#include "app/desktop/GlInfo.h"
 
 namespace sp::desktop {
 
-namespace {
-// Mesa's software drivers name themselves in GL_RENDERER.
-bool softwareRenderer() {
-    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return r && (std::strstr(r, "llvmpipe") || std::strstr(r, "softpipe") || std::strstr(r, "swrast"));
-}
-}  // namespace
-
 std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string& error) {
     std::unique_ptr<Window> w(new Window());
-    // Multisampled first; some drivers have no such visual, so try again without it.
+    // Multisampled first; some drivers have no such visual, and software rasterizers pay for
+    // every sample, so try again without it.
     for (int samples : {4, 0}) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -33,7 +25,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
             continue;
         }
         w->context_ = SDL_GL_CreateContext(w->window_);
-        if (w->context_ && samples > 0 && softwareRenderer()) {
+        if (w->context_ && samples > 0 && isSoftwareRasterizer()) {
             // A software rasterizer pays for every sample: on it, frame rate beats smooth edges.
             SDL_GL_DeleteContext(w->context_);
             w->context_ = nullptr;
