@@ -204,13 +204,13 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
         gone.insert(o);
         for (auto& c : o->components_) {
             gone.insert(c.get());
-            routines_.killOwner(c.get());
             c->markDestroyed();
         }
         o->live_ = false;
         o->activeInHierarchy_ = false;
         o->markDestroyed();
     }
+    routines_.killOrphans();  // their components are gone: free the frames now
     std::erase_if(components_, [&](Component* c) { return c && gone.count(c); });
     std::erase_if(startQueue_, [&](Component* c) { return gone.count(c); });
     std::erase_if(destroyQueue_, [&](GameObject* o) { return gone.count(o); });

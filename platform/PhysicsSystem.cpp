@@ -32,7 +32,8 @@ BodyId PhysicsSystem::ensureBody(Rigidbody& rb) {
     rb.body_ = world_.createBody(rb.isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic, {p.x, p.z}, 0.0f);
     world_.setEnabled(rb.body_, false);  // enabled by its onEnable
     world_.setDamping(rb.body_, kPushDamping);
-    bodies_.push_back(BodyEntry{WeakRef<Rigidbody>(&rb), rb.body_, p.x, p.z});
+    rb.synced_ = {p.x, p.z};
+    bodies_.push_back(WeakRef<Rigidbody>(&rb));
     freezeBody(rb);
     return rb.body_;
 }
@@ -42,8 +43,7 @@ void PhysicsSystem::enableBody(Rigidbody& rb, bool on) {
         ensureBody(rb);
         const glm::vec3 p = rb.gameObject()->position();
         world_.setTransform(rb.body_, {p.x, p.z}, 0.0f);
-        for (auto& b : bodies_)
-            if (b.id == rb.body_) b.lastX = p.x, b.lastZ = p.z;
+        rb.synced_ = {p.x, p.z};
     }
     if (!rb.body_) return;
     world_.setEnabled(rb.body_, on);
@@ -53,7 +53,7 @@ void PhysicsSystem::enableBody(Rigidbody& rb, bool on) {
 void PhysicsSystem::destroyBody(Rigidbody& rb) {
     if (!rb.body_) return;
     world_.destroyBody(rb.body_);
-    std::erase_if(bodies_, [&](const BodyEntry& b) { return b.id == rb.body_; });
+    std::erase_if(bodies_, [&](const WeakRef<Rigidbody>& b) { return !b || b.get() == &rb; });
     rb.body_ = 0;
     deliverEvents();
 }
@@ -160,29 +160,27 @@ void PhysicsSystem::syncStatic(StaticEntry& s) {
 void PhysicsSystem::step(double dt) {
     // Game code may have moved objects directly since the last step: teleport their bodies.
     for (auto& b : bodies_) {
-        Rigidbody* rb = b.rb.get();
+        Rigidbody* rb = b.get();
         if (!rb || !rb->isActiveAndEnabled()) continue;
         const glm::vec3 p = rb->gameObject()->position();
-        if (std::abs(p.x - b.lastX) > kSyncEpsilon || std::abs(p.z - b.lastZ) > kSyncEpsilon)
-            world_.setTransform(b.id, {p.x, p.z}, 0.0f);
+        if (std::abs(p.x - rb->synced_.x) > kSyncEpsilon || std::abs(p.z - rb->synced_.y) > kSyncEpsilon)
+            world_.setTransform(rb->body_, {p.x, p.z}, 0.0f);
     }
     for (auto& s : statics_) syncStatic(s);
 
     world_.step(static_cast<float>(dt));
 
+    // The objects take the bodies' new places; height is the object's own (or a move's).
     for (auto& b : bodies_) {
-        Rigidbody* rb = b.rb.get();
+        Rigidbody* rb = b.get();
         if (!rb || !rb->isActiveAndEnabled()) continue;
         GameObject* o = rb->gameObject();
-        const glm::vec2 q = world_.position(b.id);
-        glm::vec3 p = o->position();
-        if (rb->hasPendingHeight_) {
-            p.y = rb->pendingHeight_;
-            rb->hasPendingHeight_ = false;
-        }
-        if (p.x != q.x || p.z != q.y || o->position().y != p.y) o->setPosition({q.x, p.y, q.y});
-        b.lastX = q.x;
-        b.lastZ = q.y;
+        const glm::vec2 q = world_.position(rb->body_);
+        const glm::vec3 p = o->position();
+        const float y = rb->hasPendingHeight_ ? rb->pendingHeight_ : p.y;
+        rb->hasPendingHeight_ = false;
+        if (p.x != q.x || p.z != q.y || p.y != y) o->setPosition({q.x, y, q.y});
+        rb->synced_ = q;
     }
     deliverEvents();
 }

@@ -47,11 +47,6 @@ public:
     void freezeBody(Rigidbody& rb);
 
 private:
-    struct BodyEntry {
-        WeakRef<Rigidbody> rb;
-        BodyId id = 0;
-        float lastX = 0, lastZ = 0;
-    };
     struct StaticEntry {
         WeakRef<Collider> collider;
         float lastX = 0, lastZ = 0, lastYaw = 0;
@@ -62,7 +57,7 @@ private:
 
     Engine& engine_;
     PhysicsWorld world_;
-    std::vector<BodyEntry> bodies_;
+    std::vector<WeakRef<Rigidbody>> bodies_;
     std::vector<StaticEntry> statics_;
     std::unordered_map<std::uint64_t, WeakRef<Collider>> colliders_;  // shape user → collider
     std::uint64_t nextUser_ = 0;

@@ -46,6 +46,7 @@ public:
 private:
     friend class PhysicsSystem;
     BodyId body_ = 0;
+    glm::vec2 synced_{0.0f};  // where the body was last put, in the plane: moved since = teleport
     bool hasPendingHeight_ = false;
     float pendingHeight_ = 0;
 };

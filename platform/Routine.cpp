@@ -99,9 +99,9 @@ void RoutineRunner::resumeDue() {
     snapshot_.clear();
 }
 
-void RoutineRunner::killOwner(const Object* owner) {
+void RoutineRunner::killOrphans() {
     std::erase_if(active_, [&](const std::shared_ptr<RoutineState>& s) {
-        if (s->owner && (s->owner->target == owner || !s->owner->target)) {
+        if (s->owner && !s->owner->target) {
             kill(*s);
             return true;
         }

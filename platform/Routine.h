@@ -115,8 +115,9 @@ public:
     /// pass. Routines whose owner is gone are killed.
     void resumeDue();
 
-    /// Kills every routine of `owner` now (called when the component is destroyed).
-    void killOwner(const Object* owner);
+    /// Kills every routine whose owner has been destroyed (the engine calls it after removing
+    /// objects, so their frames go at once rather than at the next pass).
+    void killOrphans();
     /// Kills all routines (engine teardown).
     void killAll();
 
