@@ -13,6 +13,7 @@
 #include <fmt/core.h>
 #include <imgui.h>
 
+#include "app/desktop/InputEvents.h"
 #include "app/desktop/PngWriter.h"
 #include "app/desktop/Renderer.h"
 #include "app/desktop/SceneCamera.h"
@@ -35,16 +36,6 @@ constexpr double kMaxFrameTime = 0.1;  // a stall (debugger, window drag) must n
 constexpr int kDefaultFrameRate = 60;
 
 double seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
-
-JoystickInput::Key keyOf(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_a: case SDLK_LEFT: return JoystickInput::Left;
-        case SDLK_d: case SDLK_RIGHT: return JoystickInput::Right;
-        case SDLK_w: case SDLK_UP: return JoystickInput::Up;
-        case SDLK_s: case SDLK_DOWN: return JoystickInput::Down;
-        default: return JoystickInput::Key(0);
-    }
-}
 
 }  // namespace
 
@@ -207,52 +198,29 @@ void DesktopApp::pointerUp(std::int64_t pointer, glm::vec2 at) {
 
 void DesktopApp::handleEvent(const SDL_Event& e) {
     if (imgui_) ImGui_ImplSDL2_ProcessEvent(&e);
-    const Viewport vp = window_->viewport();
-    switch (e.type) {
-        case SDL_QUIT:
-        case SDL_APP_TERMINATING: running_ = false; break;
-        case SDL_APP_WILLENTERBACKGROUND: engine_->prefs().flush(); break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                engine_->prefs().flush();
-                joystick_.cancel();  // keys released elsewhere never reach us
-            }
+    using K = InputEvent::Kind;
+    const InputEvent in = InputEvent::of(e, window_->viewport().windowSize());
+    switch (in.kind) {
+        case K::None: break;
+        case K::Quit: running_ = false; break;
+        case K::Background: engine_->prefs().flush(); break;
+        case K::FocusLost:
+            engine_->prefs().flush();
+            joystick_.cancel();
             break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (e.key.repeat) break;
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) {
-                settings_.isOpen() ? settings_.close() : settings_.open();
-                joystick_.cancel();
-                break;
-            }
-            if (auto k = keyOf(e.key.keysym.sym); k != 0 && !settings_.isOpen()) joystick_.setKey(k, e.type == SDL_KEYDOWN);
+        case K::ToggleSettings:
+            settings_.isOpen() ? settings_.close() : settings_.open();
+            joystick_.cancel();
             break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                pointerDown(JoystickInput::kMouse, {float(e.button.x), float(e.button.y)});
+        case K::Key:
+            if (!settings_.isOpen()) joystick_.setKey(in.key, in.down);
             break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                pointerUp(JoystickInput::kMouse, {float(e.button.x), float(e.button.y)});
+        case K::PointerDown: pointerDown(in.pointer, in.at); break;
+        case K::PointerMove:
+            if (in.pointer == JoystickInput::kMouse) mouse_ = in.at;
+            pointerMove(in.pointer, in.at);
             break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            mouse_ = {float(e.motion.x), float(e.motion.y)};
-            pointerMove(JoystickInput::kMouse, mouse_);
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Finger positions come as 0..1 of the window.
-            const glm::vec2 at = glm::vec2(e.tfinger.x, e.tfinger.y) * vp.windowSize();
-            const std::int64_t id = std::int64_t(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) pointerDown(id, at);
-            else if (e.type == SDL_FINGERMOTION) pointerMove(id, at);
-            else pointerUp(id, at);
-            break;
-        }
-        default: break;
+        case K::PointerUp: pointerUp(in.pointer, in.at); break;
     }
 }
 
