@@ -14,9 +14,11 @@
 #include "game/frame/GameManager.h"
 #include "platform/Engine.h"
 #include "platform/TweenSystem.h"
+#include "VecNear.h"
 
 using namespace sp;
 using namespace sp::game;
+using sp::game::testing::vecNear;
 
 namespace {
 
@@ -58,12 +60,6 @@ protected:
         playerObj->setActive(true);
     }
 
-    static void expectNear(glm::vec3 a, glm::vec3 b) {
-        EXPECT_NEAR(a.x, b.x, 1e-5f);
-        EXPECT_NEAR(a.y, b.y, 1e-5f);
-        EXPECT_NEAR(a.z, b.z, 1e-5f);
-    }
-
     std::vector<std::string> log;  // before the engine: states dropped at teardown still write here
     Engine engine;
     GameManager* gm = nullptr;
@@ -83,27 +79,27 @@ TEST_F(CameraTest, FollowsThePlayerAtItsOffsetAndNeverTurns) {
     ASSERT_NE(follow, nullptr);
     EXPECT_EQ(follow->target().get(), playerObj);
     EXPECT_EQ(follow->camera().get(), camObj);
-    expectNear(camObj->position(), glm::vec3(3, 10, -3));
+    EXPECT_TRUE(vecNear(camObj->position(), glm::vec3(3, 10, -3)));
 
     // The player walks and turns; the game state changes: the camera only keeps its distance.
     playerObj->setPosition(glm::vec3(4, 0, 5));
     playerObj->setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
     for (GameState s : {GameState::InGame, GameState::Pause, GameState::None}) gm->SetState(s);
     engine.step();
-    expectNear(camObj->position(), glm::vec3(4, 10, -3));
+    EXPECT_TRUE(vecNear(camObj->position(), glm::vec3(4, 10, -3)));
     EXPECT_EQ(camObj->rotation(), startRotation);
     EXPECT_NE(dynamic_cast<CameraKeepFollowingState*>(cam->CurrentCameraState.get()), nullptr);
 
     // A tween that moves the player lands before the camera follows, in the same frame.
     engine.tweens().move(*playerObj, glm::vec3(6, 0, 5), 0.0f, false);
     engine.step();
-    expectNear(camObj->position(), glm::vec3(6, 10, -3));
+    EXPECT_TRUE(vecNear(camObj->position(), glm::vec3(6, 10, -3)));
 
     // A player that is gone leaves the camera where it was.
     engine.destroy(playerObj);
     engine.step();
     engine.step();
-    expectNear(camObj->position(), glm::vec3(6, 10, -3));
+    EXPECT_TRUE(vecNear(camObj->position(), glm::vec3(6, 10, -3)));
 }
 
 TEST_F(CameraTest, WithoutAPlayerTheCameraStaysWhereTheScenePutsIt) {
@@ -112,7 +108,7 @@ TEST_F(CameraTest, WithoutAPlayerTheCameraStaysWhereTheScenePutsIt) {
     engine.step();
     engine.step();
     EXPECT_EQ(gm->CameraManager.get(), cam);
-    expectNear(camObj->position(), glm::vec3(1, 2, 3));
+    EXPECT_TRUE(vecNear(camObj->position(), glm::vec3(1, 2, 3)));
 }
 
 TEST_F(CameraTest, SetCameraStateExitsTheOldStateThenEntersTheNew) {

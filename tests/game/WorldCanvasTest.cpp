@@ -9,9 +9,11 @@
 #include "platform/Engine.h"
 #include "platform/TweenSystem.h"
 #include "platform/Ui.h"
+#include "VecNear.h"
 
 using namespace sp;
 using namespace sp::game;
+using sp::game::testing::vecNear;
 
 namespace {
 
@@ -36,12 +38,6 @@ protected:
         bubbleObj->setActive(true);
     }
 
-    static void expectNear(glm::vec3 a, glm::vec3 b) {
-        EXPECT_NEAR(a.x, b.x, 1e-5f);
-        EXPECT_NEAR(a.y, b.y, 1e-5f);
-        EXPECT_NEAR(a.z, b.z, 1e-5f);
-    }
-
     Engine engine;
     GameObject* charObj = nullptr;
     Character* character = nullptr;
@@ -53,28 +49,28 @@ TEST_F(WorldCanvasTest, BubbleFollowsItsCharactersPositionOnTheNextFrameButNotIt
     makeBubble(true);
     const glm::quat ownRotation = bubbleObj->rotation();
     engine.step();  // first frame: the offset is measured
-    expectNear(bubbleObj->position(), glm::vec3(2, 2.5f, 1));
+    EXPECT_TRUE(vecNear(bubbleObj->position(), glm::vec3(2, 2.5f, 1)));
 
     charObj->setPosition(glm::vec3(3, 0, 1));
-    expectNear(bubbleObj->position(), glm::vec3(2, 2.5f, 1));
+    EXPECT_TRUE(vecNear(bubbleObj->position(), glm::vec3(2, 2.5f, 1)));
     engine.step();
-    expectNear(bubbleObj->position(), glm::vec3(3, 2.5f, 1));
+    EXPECT_TRUE(vecNear(bubbleObj->position(), glm::vec3(3, 2.5f, 1)));
 
     charObj->setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
     engine.step();
-    expectNear(bubbleObj->position(), glm::vec3(3, 2.5f, 1));
+    EXPECT_TRUE(vecNear(bubbleObj->position(), glm::vec3(3, 2.5f, 1)));
     EXPECT_EQ(bubbleObj->rotation(), ownRotation);
 
     // A tween that moves the character lands before the bubble follows, in the same frame.
     engine.tweens().move(*charObj, glm::vec3(5, 0, 1), 0.0f, false);
     engine.step();
-    expectNear(bubbleObj->position(), glm::vec3(5, 2.5f, 1));
+    EXPECT_TRUE(vecNear(bubbleObj->position(), glm::vec3(5, 2.5f, 1)));
 
     // Once the character is gone the bubble stays put.
     engine.destroy(charObj);
     engine.step();
     engine.step();
-    expectNear(bubbleObj->position(), glm::vec3(5, 2.5f, 1));
+    EXPECT_TRUE(vecNear(bubbleObj->position(), glm::vec3(5, 2.5f, 1)));
 }
 
 TEST_F(WorldCanvasTest, BubbleTextIsWrittenOnlyWhenTheBubbleHasOne) {
