@@ -1,8 +1,11 @@
 #include "game/Game.h"
 
+#include "game/agents/AgentComponents.h"
 #include "game/camera/CameraComponents.h"
 #include "game/characters/CharacterComponents.h"
 #include "game/frame/FrameComponents.h"
+#include "game/level/LevelComponents.h"
+#include "game/stations/StationComponents.h"
 #include "game/ui/UiComponents.h"
 
 #include "platform/ComponentRegistry.h"
@@ -14,6 +17,9 @@ namespace sp::game {
 void registerComponents(ComponentRegistry& registry) {
     registerFrameComponents(registry);
     registerCharacterComponents(registry);
+    registerAgentComponents(registry);
+    registerStationComponents(registry);
+    registerLevelComponents(registry);
     registerUiComponents(registry);
     registerCameraComponents(registry);
 }

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "game/Game.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterComponents.h"
 #include "game/characters/CharacterMainBaseState.h"
@@ -29,7 +30,7 @@ namespace sp::game::testing {
 class CharacterFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerCharacterComponents(engine.registry());
+        registerComponents(engine.registry());
         gm = engine.createObject("GameManager")->addComponent<GameManager>();
         GameObject* ui = engine.createObject("UI");
         auto* manager = ui->addComponent<UIManager>();

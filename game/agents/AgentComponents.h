@@ -1,0 +1,12 @@
+#pragma once
+
+namespace sp {
+class ComponentRegistry;
+}
+
+namespace sp::game {
+
+/// Registers the customer, the employee and the cashier with the scene-file registry.
+void registerAgentComponents(ComponentRegistry& registry);
+
+}  // namespace sp::game
