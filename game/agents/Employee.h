@@ -13,6 +13,8 @@ public:
     /// Picks the next job. The idle state waits for it before checking whether to walk; for now
     /// there is no job to pick, so it completes at once.
     virtual Routine ChooseAction() { co_return; }
+    /// The idle state waits for ChooseAction before it checks for a walk.
+    Routine idleChoice() override { return ChooseAction(); }
 };
 
 }  // namespace sp::game

@@ -26,6 +26,8 @@ bool AICharacter::CheckInput() {
     return !(std::abs(p.x - Target.x) < 0.1f && std::abs(p.z - Target.z) < 0.1f);
 }
 
+std::shared_ptr<CharacterMainBaseState> AICharacter::walkState() { return CharacterStateFactory::AIMoveState(); }
+
 void AICharacter::SetTarget(glm::vec3 target, GameObject* lookTarget) {
     Target = target;
     LookAtTarget.reset(lookTarget);

@@ -17,6 +17,8 @@ public:
 
     /// True while 0.1 or more from Target on x or z (height ignored).
     bool CheckInput() override;
+    /// Path following (AIMoveState) towards Target.
+    std::shared_ptr<CharacterMainBaseState> walkState() override;
     /// Stores both, then raises OnTargetChanged.
     void SetTarget(glm::vec3 target, GameObject* lookTarget) override;
 

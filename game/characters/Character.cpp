@@ -9,7 +9,6 @@
 #include "game/characters/HandsFreeState.h"
 #include "game/characters/IdleState.h"
 #include "game/characters/Item.h"
-#include "game/characters/Player.h"
 #include "game/frame/GameManager.h"
 #include "game/level/ObjectPoolingManager.h"
 #include "game/stations/IInteractable.h"
@@ -120,7 +119,7 @@ Item* Character::RemoveItemList(game::ItemType itemType) {
     WeakRef<Item> top = Items.back();
 
     // The "FULL" label a machine shows when the player's hands are full.
-    if (dynamic_cast<Player*>(this) && CharacterCanvas && CharacterCanvas->TxtItemAmount)
+    if (showsFullLabel() && CharacterCanvas && CharacterCanvas->TxtItemAmount)
         CharacterCanvas->TxtItemAmount->gameObject()->setActive(false);
 
     if (auto it = std::find(Items.begin(), Items.end(), top); it != Items.end()) Items.erase(it);

@@ -9,6 +9,7 @@
 #include "game/frame/ManagerBase.h"
 #include "platform/Ease.h"
 #include "platform/Event.h"
+#include "platform/Routine.h"
 #include "platform/WeakRef.h"
 
 namespace sp {
@@ -122,6 +123,26 @@ public:
     void ChangeTarget(float f);
     /// Sets the target to the store's spawn and exit point (the pools' AIParent), no look-at.
     void InvokeTarget();
+
+    // ---- kind hooks --------------------------------------------------------------------------
+    // What the states and stations ask a character instead of testing its class. Each kind
+    // answers for itself in its own class, so a new kind (another member of staff, say) is added
+    // without touching the states. A decision that depends on the kind gets a hook here (or on
+    // AICharacter when only path followers have it), never a cast in the caller.
+
+    /// The walk the idle state switches to when CheckInput is true. None (here): the character
+    /// never leaves idle by itself. The player walks under the joystick, AI characters follow
+    /// their path.
+    virtual std::shared_ptr<CharacterMainBaseState> walkState() { return nullptr; }
+    /// Whether the idle state freezes the body (the player: nothing can push or turn it while it
+    /// stands), giving it its own constraint flags back on exit.
+    virtual bool freezesWhileIdle() const { return false; }
+    /// A choice the idle state starts and waits for before it checks for a walk, or an empty
+    /// routine (here) to check at once. An employee picks its next job.
+    virtual Routine idleChoice() { return Routine(); }
+    /// Whether the character's bubble text is its "FULL" label (the player's): taking an item
+    /// off its stack hides it.
+    virtual bool showsFullLabel() const { return false; }
 
     /// The joystick's two values (horizontal, vertical) as the control reports them; zero when
     /// no joystick is reachable through the game manager's UI.

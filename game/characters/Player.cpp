@@ -1,5 +1,7 @@
 #include "game/characters/Player.h"
 
+#include "game/characters/CharacterStateFactory.h"
+#include "game/characters/MoveState.h"
 #include "game/frame/GameManager.h"
 
 namespace sp::game {
@@ -8,5 +10,7 @@ void Player::awake() {
     Character::awake();
     if (GameManager* gm = GameManager::Instance(engine())) gm->Player = this;
 }
+
+std::shared_ptr<CharacterMainBaseState> Player::walkState() { return CharacterStateFactory::MoveState(); }
 
 }  // namespace sp::game

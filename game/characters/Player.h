@@ -10,6 +10,13 @@ public:
     int RotateSpeed = 5;  ///< turning rate of the walk: a tenth of the remaining angle per 0.02 s step
 
     void awake() override;
+
+    /// Walks under the joystick (MoveState).
+    std::shared_ptr<CharacterMainBaseState> walkState() override;
+    /// Stands frozen: nothing pushes or turns an idle player.
+    bool freezesWhileIdle() const override { return true; }
+    /// Machines write "FULL" into the player's bubble text when its stack is full.
+    bool showsFullLabel() const override { return true; }
 };
 
 }  // namespace sp::game

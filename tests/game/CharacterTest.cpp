@@ -329,6 +329,43 @@ TEST_F(CharacterTest, IdleEmployeeWaitsForItsChoiceAndActsWhateverItsStateIsThen
     EXPECT_EQ(mainType(e), CharacterMainStateType::Move) << "the resumed check walks it off anyway";
 }
 
+// A kind no state class has heard of: it answers the idle state's questions itself (frozen while
+// it stands, a choice of its own first), and a character with no walk of its own never leaves idle.
+class Watchman : public AICharacter {
+public:
+    int choices = 0;
+    bool freezesWhileIdle() const override { return true; }
+    Routine idleChoice() override { return lookAround(); }
+
+private:
+    Routine lookAround() {
+        ++choices;
+        co_await NextFrame{};
+    }
+};
+
+TEST_F(CharacterTest, ANewKindIdlesAndWalksThroughItsOwnHooks) {
+    auto* w = makeCharacter<Watchman>("Watchman", {0, 0, 0});
+    const int own = w->Body->constraints;
+    physicsStep();
+    EXPECT_EQ(mainType(w), CharacterMainStateType::Idle);
+    EXPECT_EQ(w->Body->constraints, FreezeAll);
+    EXPECT_GE(w->choices, 1);
+
+    w->Target = {4.0f, 0.0f, 0.0f};
+    engine.runFor(0.1);
+    EXPECT_EQ(mainType(w), CharacterMainStateType::Move) << "after its choice it follows its path";
+    EXPECT_EQ(w->Body->constraints, own);
+
+    auto* plain = makeCharacter<Character>("Plain", {2, 0, 2});
+    stick->setInput(0.0f, 1.0f);
+    physicsStep();
+    physicsStep();
+    EXPECT_TRUE(plain->CheckInput());
+    EXPECT_EQ(mainType(plain), CharacterMainStateType::Idle) << "no walk of its own: idle for good";
+    EXPECT_NE(plain->Body->constraints, FreezeAll);
+}
+
 TEST_F(CharacterTest, IdleCustomerAwayFromItsTargetStartsWalkingWithoutAnEvent) {
     auto* c = makeCharacter<Customer>("Customer", {0, 0, 0});
     physicsStep();
