@@ -98,6 +98,7 @@ bool DesktopApp::startVideo() {
 bool DesktopApp::startGame(std::unique_ptr<PrefsStore> store) {
     engine_ = std::make_unique<Engine>();
     engine_->setPrefs(std::move(store));
+    cues_.listen(*engine_);  // before boot: what the first frames announce is heard too
     try {
         if (options_.scene.empty()) {
             game::boot(*engine_, options_.levelsDir);
@@ -112,7 +113,6 @@ bool DesktopApp::startGame(std::unique_ptr<PrefsStore> store) {
         return false;
     }
     previewWalk_ = !options_.scene.empty() && ScenePreview::appliesTo(*engine_);
-    cues_.reset();
     return true;
 }
 
@@ -189,7 +189,9 @@ void DesktopApp::pointerUp(std::int64_t pointer, glm::vec2 at) {
         pressed_.reset();
         // A click is a press and a release on the same button, as on a phone.
         if (layout_.buttonAt(at) == b) {
-            if (b->click()) audio_.play(Sound::Button);
+            // The game announces the press (and the click sound comes with it); the gear is
+            // the desktop's own and sounds in openSettings.
+            b->click();
             if (b == layout_.settingsButton()) openSettings();
         }
     }
@@ -249,7 +251,7 @@ bool DesktopApp::step(double dt) {
         fail(2, e.what());
         return false;
     }
-    for (Sound s : cues_.observe(*engine_)) audio_.play(s);
+    for (Sound s : cues_.take()) audio_.play(s);
     return true;
 }
 

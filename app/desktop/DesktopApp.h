@@ -34,9 +34,9 @@ class Window;
 ///
 /// Each frame, in order: input events (buttons, the floating joystick, keys, window events),
 /// the play script's due commands, one engine step (the measured frame time clamped to
-/// 0..0.1 s, or exactly 1/60 s in a fixed run), sounds for what changed, then the picture and
-/// the HUD. The loop then sleeps out the rest of the frame (engine.targetFrameRate(), 60 when
-/// the game sets none).
+/// 0..0.1 s, or exactly 1/60 s in a fixed run), the sounds the game's events called for since
+/// the last frame, then the picture and the HUD. The loop then sleeps out the rest of the frame
+/// (engine.targetFrameRate(), 60 when the game sets none).
 ///
 /// Closing the window quits orderly (the game's quit saves run, the save is flushed); losing
 /// focus or going to the background flushes the save.

@@ -1,46 +1,38 @@
 #pragma once
-#include <map>
+#include <array>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "app/desktop/Audio.h"
 
 namespace sp {
 class Engine;
-struct LifeToken;
 }
 
 namespace sp::desktop {
 
-/// Decides from what the scene shows which effects to play: the game raises no sound events, so
-/// the desktop watches a few counters and plays a sound when one rises.
+/// Which effects the game's happenings call for. The game announces them (game::GameEvents) and
+/// this maps them to sounds; nothing here looks at names, tags or texts of the scene.
 ///
-///   what rises                                            sound
-///   a ParticleEffect's play count                         Purchase
-///   the number in the money text ("TxtCurrency")          BillPickup
-///   the shapes carried under the object tagged "Player"   ItemLand
+///   game event                               sound
+///   OnMoneyGained                            BillPickup
+///   OnPurchaseCompleted                      Purchase
+///   OnItemPlaced, on the player's stack      ItemLand
+///   OnButtonPressed                          Button
 ///
-/// The first value seen of each counter is only remembered, so loading a scene or a save makes
-/// no noise (except a burst started within the last frame, which is heard). Counters are kept per object (by its life token), so a destroyed object's count
-/// can never be mistaken for a new object's.
+/// Spending, items leaving a stack, items landing on other characters and pad count-downs make
+/// no sound of their own.
 class SoundCues {
 public:
-    /// The sounds called for since the last call, each at most once.
-    std::vector<Sound> observe(const Engine& engine);
-    /// Forgets every counter (a new engine).
-    void reset() { seen_.clear(); }
-
-    /// Reads a money text ("950", "1.25K", "3.500M") as a number; negative when it is none.
-    static double parseMoney(const std::string& text);
+    /// Hears `engine`'s events from now on; what an engine heard before is dropped. Safe with
+    /// engines that die first: the handlers hold no pointer to this object.
+    void listen(Engine& engine);
+    /// The sounds called for since the last call, each at most once, in Sound order.
+    std::vector<Sound> take();
 
 private:
-    struct Seen {
-        std::shared_ptr<LifeToken> token;  // held so the key's address can't be reused
-        double value = 0;
-        bool touched = false;
-    };
-    std::map<std::pair<const LifeToken*, int>, Seen> seen_;
+    using Pending = std::array<bool, kSoundCount>;
+    std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
 };
 
 }  // namespace sp::desktop

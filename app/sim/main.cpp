@@ -11,9 +11,15 @@
 #include "app/sim/SimOptions.h"
 #include "game/Game.h"
 #include "game/StateDump.h"
+#include "game/characters/Player.h"
+#include "game/frame/GameEvents.h"
+#include "game/frame/GameManager.h"
+#include "game/frame/UserData.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/MemoryPrefs.h"
 #include "platform/SceneFile.h"
+#include "platform/SceneManager.h"
 #include "platform/SqlitePrefs.h"
 
 namespace {
@@ -36,6 +42,25 @@ bool writeDump(sp::Engine& engine, const std::string& file) {
     }
     return true;
 }
+
+// What the game announced during the run, summed for the report.
+struct Tally {
+    long long gained = 0, spent = 0;
+    int placed = 0, taken = 0, purchases = 0, buttons = 0;
+
+    // Counts from now on; the tally lives as long as the engine's events can reach it.
+    static const Tally& of(sp::Engine& engine) {
+        auto& t = engine.statics<Tally>();
+        auto& events = sp::game::GameEvents::Of(engine);
+        events.OnMoneyGained.add([&t](int a) { t.gained += a; });
+        events.OnMoneySpent.add([&t](int a) { t.spent += a; });
+        events.OnItemPlaced.add([&t](const sp::game::Character&, sp::game::ItemType) { ++t.placed; });
+        events.OnItemTaken.add([&t](const sp::game::Character&, sp::game::ItemType) { ++t.taken; });
+        events.OnPurchaseCompleted.add([&t](const std::string&) { ++t.purchases; });
+        events.OnButtonPressed.add([&t](const std::string&) { ++t.buttons; });
+        return t;
+    }
+};
 
 }  // namespace
 
@@ -74,6 +99,7 @@ int main(int argc, char** argv) {
         return kBadInput;
     }
 
+    const Tally& tally = Tally::of(engine);
     const auto wallStart = std::chrono::steady_clock::now();
     bool quitByScript = false;
     try {
@@ -101,19 +127,31 @@ int main(int argc, char** argv) {
 
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!opts->dumpState.empty() && !writeDump(engine, opts->dumpState)) return 1;
-    const auto summary = sp::game::StateDump(engine);
+
+    // The report reads the game itself, before the quit takes the scene down.
+    using sp::game::GameManager;
+    const GameManager* gm = GameManager::Instance(engine);
+    const nlohmann::json state = engine.registry().write(gm ? gm->CurrentGameState : sp::game::GameState::None);
+    const std::string scene = engine.scenes().activeScene();
+    const int currency = sp::game::UserData::GetCurrency(engine);
+    const int level = sp::game::UserData::GetLevel(engine);
+    const sp::game::Player* player = gm ? gm->Player.get() : nullptr;
+    const glm::vec3 playerAt = player ? player->gameObject()->position() : glm::vec3(0.0f);
     const bool flushed = engine.quit();
 
     std::printf("stackshop-sim report\n");
     std::printf("  game time      %.2f s in %llu frames (%.3f s wall, %.0fx real time)\n", engine.clock().frameTime,
                 static_cast<unsigned long long>(engine.clock().frame), wall,
                 wall > 0 ? engine.clock().frameTime / wall : 0.0);
-    std::printf("  scene          %s\n", summary["scene"].get<std::string>().c_str());
-    std::printf("  game state     %s\n", summary["gameState"].dump().c_str());
-    std::printf("  currency       %d\n", summary["currency"].get<int>());
-    std::printf("  level          %d\n", summary["level"].get<int>());
-    if (!summary["player"].is_null())
-        std::printf("  player         at %s\n", summary["player"]["position"].dump().c_str());
+    std::printf("  scene          %s\n", scene.c_str());
+    std::printf("  game state     %s\n", state.is_string() ? state.get<std::string>().c_str() : state.dump().c_str());
+    std::printf("  currency       %d\n", currency);
+    std::printf("  level          %d\n", level);
+    if (player) std::printf("  player         at (%.3f, %.3f, %.3f)\n", playerAt.x, playerAt.y, playerAt.z);
+    std::printf("  money          +%lld gained, -%lld spent\n", tally.gained, tally.spent);
+    std::printf("  items          %d landed on stacks, %d taken off\n", tally.placed, tally.taken);
+    std::printf("  purchases      %d\n", tally.purchases);
+    std::printf("  buttons        %d pressed\n", tally.buttons);
     std::printf("  save           %s%s\n", opts->fresh ? "in memory (--fresh)" : opts->save.c_str(),
                 flushed ? "" : " (FLUSH FAILED)");
     return flushed ? 0 : 1;

@@ -9,6 +9,7 @@
 #include "game/characters/HandsFreeState.h"
 #include "game/characters/IdleState.h"
 #include "game/characters/Item.h"
+#include "game/frame/GameEvents.h"
 #include "game/frame/GameManager.h"
 #include "game/level/ObjectPoolingManager.h"
 #include "game/stations/IInteractable.h"
@@ -103,7 +104,9 @@ void Character::AddItemList(Item* item) {
     WeakRef<Character> self(this);
     WeakRef<Item> landed(item);
     tweens.onComplete(jump, [self, landed] {
-        if (self && landed) self->Items.push_back(landed);
+        if (!self || !landed) return;
+        self->Items.push_back(landed);
+        GameEvents::Of(self->engine()).OnItemPlaced.raise(*self, landed->ItemType);
     });
     tweens.rotate(*obj, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), TakeItemDuration, true, TakeItemEase);
 
@@ -127,6 +130,7 @@ Item* Character::RemoveItemList(game::ItemType itemType) {
 
     Item* item = top.get();
     if (item && ItemRefPos) raiseRefPos(-item->Height());
+    if (item) GameEvents::Of(engine()).OnItemTaken.raise(*this, item->ItemType);
     return item;
 }
 
@@ -147,6 +151,9 @@ void Character::CleaItems() {
     }
     ItemsCount.clear();
     Items.clear();
+    GameEvents& events = GameEvents::Of(engine());
+    for (const WeakRef<Item>& ref : landed)
+        if (ref) events.OnItemTaken.raise(*this, ref->ItemType);
 }
 
 void Character::HandleItemsChanged(game::ItemType type) {

@@ -104,16 +104,18 @@ public:
     /// Takes `item` onto the stack: refused (nothing changes) when items have landed and it is of
     /// another kind than CurrentItem. Otherwise it becomes a child of ItemParent (keeping its
     /// world place), joins ItemsCount, jumps to ItemRefPos and turns upright over
-    /// TakeItemDuration, and joins Items when the jump lands; ItemRefPos rises by its Height at
-    /// once. Without ItemParent or ItemRefPos the character cannot carry and takes nothing.
+    /// TakeItemDuration, and joins Items when the jump lands (GameEvents::OnItemPlaced);
+    /// ItemRefPos rises by its Height at once. Without ItemParent or ItemRefPos the character
+    /// cannot carry and takes nothing.
     virtual void AddItemList(Item* item);
     /// Gives away the top landed item of kind `itemType`, lowering ItemRefPos; it stays a child
     /// of ItemParent for the caller to move. None when nothing has landed or the kind differs.
     /// Taking the last landed item sets CurrentItem to None. The player's bubble text is hidden
-    /// on every removal.
+    /// on every removal. A removal raises GameEvents::OnItemTaken.
     virtual Item* RemoveItemList(game::ItemType itemType);
     /// Sends every landed item back to the pools and empties both lists. CurrentItem stays, no
-    /// event is raised; items still in the air are not returned and still land.
+    /// event of the character is raised (GameEvents::OnItemTaken is, once per item returned);
+    /// items still in the air are not returned and still land.
     void CleaItems();
 
     // ---- targets -----------------------------------------------------------------------------

@@ -1,6 +1,13 @@
 #pragma once
+#include <functional>
+
 #include "platform/Component.h"
+#include "platform/Event.h"
 #include "platform/GameObject.h"
+
+namespace sp {
+class UiButton;
+}
 
 namespace sp::game {
 
@@ -9,6 +16,13 @@ class UIBase : public Component {
 public:
     /// Shows or hides this component's own object with everything under it.
     void Activate(bool activate) { gameObject()->setActive(activate); }
+
+protected:
+    /// Listens to clicks of `button`: each click announces itself (GameEvents::OnButtonPressed,
+    /// with the button object's name), then runs `handler`. The listener is owned by this
+    /// component, so it is never called once the component is gone; the caller removes it when
+    /// the button may outlive the component.
+    Subscription ListenToButton(UiButton& button, std::function<void()> handler);
 };
 
 }  // namespace sp::game

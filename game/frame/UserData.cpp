@@ -1,7 +1,9 @@
 #include "game/frame/UserData.h"
 
+#include <algorithm>
 #include <limits>
 
+#include "game/frame/GameEvents.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
 
@@ -22,12 +24,20 @@ int UserData::GetCurrency(Engine& engine) {
 
 void UserData::UpdateCurrency(Engine& engine, int amount, bool b) {
     auto& s = engine.statics<State>();
-    GetCurrency(engine);
+    const int before = GetCurrency(engine);
     s._currency = SaturatingAdd(s._currency, amount);
     if (b) s._currency = 0;
     engine.prefs().setInt(_currencyKey, s._currency);
     engine.prefs().flush();
     s.OnCurrencyChanged.raise(amount);
+
+    // For the front ends: what the balance really did. A reset is neither gain nor spending.
+    if (b) return;
+    const int64_t change = int64_t(s._currency) - before;
+    const auto clamp = [](int64_t v) { return int(std::min<int64_t>(v, std::numeric_limits<int>::max())); };
+    GameEvents& events = GameEvents::Of(engine);
+    if (change > 0) events.OnMoneyGained.raise(clamp(change));
+    else if (change < 0) events.OnMoneySpent.raise(clamp(-change));
 }
 
 int UserData::GetLevel(Engine& engine) {

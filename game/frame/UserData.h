@@ -20,8 +20,9 @@ public:
     /// The balance: the stored value when there is one, else the cached one (0 at first).
     static int GetCurrency(Engine& engine);
     /// Adds `amount` (or, with `b`, resets the balance to 0), saves and flushes, then raises
-    /// OnCurrencyChanged with `amount` as passed. The sum saturates at the 32-bit
-    /// limits instead of wrapping round.
+    /// OnCurrencyChanged with `amount` as passed, then GameEvents' OnMoneyGained or OnMoneySpent
+    /// with what the balance rose or fell by (none for 0 or a reset). The sum saturates at the
+    /// 32-bit limits instead of wrapping round.
     static void UpdateCurrency(Engine& engine, int amount, bool b);
     /// The level number: the stored value when there is one, else the cached one (1 at first).
     static int GetLevel(Engine& engine);

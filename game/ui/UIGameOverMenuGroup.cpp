@@ -5,7 +5,7 @@
 namespace sp::game {
 
 void UIGameOverMenuGroup::awake() {
-    if (BtnGameOver) click_ = BtnGameOver->onClick.add([this] { FunGameOver(); }, this);
+    if (BtnGameOver) click_ = ListenToButton(*BtnGameOver, [this] { FunGameOver(); });
 }
 
 void UIGameOverMenuGroup::onDestroy() {

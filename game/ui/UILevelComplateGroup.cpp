@@ -5,7 +5,7 @@
 namespace sp::game {
 
 void UILevelComplateGroup::awake() {
-    if (BtnNextLevel) click_ = BtnNextLevel->onClick.add([this] { FunNextLevel(); }, this);
+    if (BtnNextLevel) click_ = ListenToButton(*BtnNextLevel, [this] { FunNextLevel(); });
 }
 
 void UILevelComplateGroup::onDestroy() {

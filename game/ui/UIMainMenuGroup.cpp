@@ -5,7 +5,7 @@
 namespace sp::game {
 
 void UIMainMenuGroup::awake() {
-    if (BtnTapToStart) click_ = BtnTapToStart->onClick.add([this] { FunTapToStart(); }, this);
+    if (BtnTapToStart) click_ = ListenToButton(*BtnTapToStart, [this] { FunTapToStart(); });
 }
 
 void UIMainMenuGroup::onDestroy() {

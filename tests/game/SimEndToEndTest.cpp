@@ -33,16 +33,19 @@ protected:
         std::ifstream in(dir / name);
         return json::parse(in);
     }
-    // Runs the runner; returns its exit code (128 + signal when killed) and its stderr.
-    int run(const std::string& args, std::string* err = nullptr) const {
-        const std::string errFile = path("stderr.txt");
-        const int status = std::system((kSim + " " + args + " >/dev/null 2>" + errFile).c_str());
-        if (err) {
-            std::ifstream in(errFile);
+    // Runs the runner; returns its exit code (128 + signal when killed), its stderr and stdout.
+    int run(const std::string& args, std::string* err = nullptr, std::string* out = nullptr) const {
+        const std::string errFile = path("stderr.txt"), outFile = path("stdout.txt");
+        const int status = std::system((kSim + " " + args + " >" + outFile + " 2>" + errFile).c_str());
+        const auto slurp = [](const std::string& file, std::string* to) {
+            if (!to) return;
+            std::ifstream in(file);
             std::stringstream ss;
             ss << in.rdbuf();
-            *err = ss.str();
-        }
+            *to = ss.str();
+        };
+        slurp(errFile, err);
+        slurp(outFile, out);
         if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
         if (WIFEXITED(status) && WEXITSTATUS(status) > 128) return WEXITSTATUS(status);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -72,6 +75,16 @@ TEST_F(SimEndToEndTest, TapStartThenOneSecondOfFullStickWalksMoveSpeedUnits) {
     // One second of stick is 50 physics steps; the first only switches idle to walking.
     EXPECT_NEAR(moved, speed * 49 * 0.02, 1e-3);
     EXPECT_NEAR(end["player"]["position"][0].get<double>(), start["player"]["position"][0].get<double>(), 1e-4);
+}
+
+TEST_F(SimEndToEndTest, TheReportTellsWhatTheGameAnnounced) {
+    // The second tap finds the menu gone: no press.
+    write("tap.txt", "1 tap BtnTapToStart\n1.5 tap BtnTapToStart\n2 quit\n");
+    std::string out;
+    ASSERT_EQ(run("--fresh --script " + path("tap.txt"), nullptr, &out), 0);
+    for (const char* line : {"scene          Store\n", "game state     InGame\n", "currency       0\n",
+                             "money          +0 gained, -0 spent\n", "buttons        1 pressed\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "in\n" << out;
 }
 
 TEST_F(SimEndToEndTest, OrderlyQuitSavesAndKillLosesOnlyWhatWasNeverFlushed) {

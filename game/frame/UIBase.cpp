@@ -1,0 +1,18 @@
+#include "game/frame/UIBase.h"
+
+#include "game/frame/GameEvents.h"
+#include "platform/Ui.h"
+
+namespace sp::game {
+
+Subscription UIBase::ListenToButton(UiButton& button, std::function<void()> handler) {
+    WeakRef<UiButton> pressed(&button);
+    return button.onClick.add(
+        [this, pressed, handler = std::move(handler)] {
+            if (pressed) GameEvents::Of(engine()).OnButtonPressed.raise(pressed->gameObject()->name());
+            handler();
+        },
+        this);
+}
+
+}  // namespace sp::game
