@@ -19,6 +19,8 @@ public:
     const WeakRef<GameObject>& target() const { return _target; }
     const WeakRef<GameObject>& camera() const { return _camera; }
     const glm::vec3& offset() const { return _offset; }
+    /// The state's class name, as the state dump shows it.
+    virtual const char* name() const { return "CameraBaseState"; }
 
 protected:
     WeakRef<GameObject> _target;

@@ -13,6 +13,7 @@ public:
     /// Moves the camera; does nothing when the target or the camera is gone.
     void UpdateState() override;
     void ExitState() override {}
+    const char* name() const override { return "CameraKeepFollowingState"; }
 };
 
 }  // namespace sp::game

@@ -15,15 +15,10 @@ void CameraManager::start() {
     SetCameraState(CameraStateFactory::CameraKeepFollowingState(target, gameObject(), Offset));
 }
 
-void CameraManager::lateUpdate() {
-    if (CurrentCameraState) CurrentCameraState->UpdateState();
-}
+void CameraManager::lateUpdate() { updateState(CurrentCameraState); }
 
-void CameraManager::SetCameraState(std::unique_ptr<CameraBaseState> newState) {
-    std::unique_ptr<CameraBaseState> old = std::move(CurrentCameraState);
-    if (old) old->ExitState();
-    CurrentCameraState = std::move(newState);
-    if (CurrentCameraState) CurrentCameraState->EnterState(this);
+void CameraManager::SetCameraState(std::shared_ptr<CameraBaseState> newState) {
+    switchState(CurrentCameraState, std::move(newState), this);
 }
 
 }  // namespace sp::game

@@ -5,16 +5,16 @@
 
 namespace sp::game {
 
-std::unique_ptr<CameraBaseState> CameraStateFactory::CameraKeepFollowingState(WeakRef<GameObject> target,
+std::shared_ptr<CameraBaseState> CameraStateFactory::CameraKeepFollowingState(WeakRef<GameObject> target,
                                                                               WeakRef<GameObject> camera,
                                                                               glm::vec3 offset) {
-    return std::make_unique<game::CameraKeepFollowingState>(std::move(target), std::move(camera), offset);
+    return std::make_shared<game::CameraKeepFollowingState>(std::move(target), std::move(camera), offset);
 }
 
-std::unique_ptr<CameraBaseState> CameraStateFactory::CameraTakeALookState(WeakRef<GameObject> target,
+std::shared_ptr<CameraBaseState> CameraStateFactory::CameraTakeALookState(WeakRef<GameObject> target,
                                                                           WeakRef<GameObject> camera,
                                                                           glm::vec3 offset) {
-    return std::make_unique<game::CameraTakeALookState>(std::move(target), std::move(camera), offset);
+    return std::make_shared<game::CameraTakeALookState>(std::move(target), std::move(camera), offset);
 }
 
 }  // namespace sp::game

@@ -7,12 +7,12 @@
 
 namespace sp::game {
 
-/// Makes a fresh camera state for every transition; the caller owns it.
+/// Makes a fresh camera state for every transition; shared with whoever runs it (StateBase.h).
 class CameraStateFactory {
 public:
-    static std::unique_ptr<CameraBaseState> CameraKeepFollowingState(WeakRef<GameObject> target,
+    static std::shared_ptr<CameraBaseState> CameraKeepFollowingState(WeakRef<GameObject> target,
                                                                      WeakRef<GameObject> camera, glm::vec3 offset);
-    static std::unique_ptr<CameraBaseState> CameraTakeALookState(WeakRef<GameObject> target,
+    static std::shared_ptr<CameraBaseState> CameraTakeALookState(WeakRef<GameObject> target,
                                                                  WeakRef<GameObject> camera, glm::vec3 offset);
 };
 

@@ -11,6 +11,7 @@ public:
     void EnterState(ManagerBase*) override {}
     void UpdateState() override {}
     void ExitState() override {}
+    const char* name() const override { return "CameraTakeALookState"; }
 };
 
 }  // namespace sp::game

@@ -53,15 +53,11 @@ void Character::SetAnimState(const std::string& s, bool b) {
 // ---- state machines --------------------------------------------------------------------------
 
 void Character::SetCharacterState(std::shared_ptr<CharacterMainBaseState> newState) {
-    if (auto old = CurrentState) old->ExitState();
-    CurrentState = newState;
-    if (newState) newState->EnterState(this);
+    switchState(CurrentState, std::move(newState), this);
 }
 
 void Character::SetCharacterUpperState(std::shared_ptr<CharacterUpperBaseState> newState) {
-    if (auto old = CurrentUpperState) old->ExitState();
-    CurrentUpperState = newState;
-    if (newState) newState->EnterState(this);
+    switchState(CurrentUpperState, std::move(newState), this);
 }
 
 glm::vec2 Character::joystickInput() const {
@@ -196,9 +192,8 @@ void Character::start() {
 }
 
 void Character::fixedUpdate() {
-    // Local copies: a state that replaces itself is kept alive until its update returns.
-    if (auto main = CurrentState) main->UpdateState();
-    if (auto upper = CurrentUpperState) upper->UpdateState();
+    updateState(CurrentState);
+    updateState(CurrentUpperState);
 }
 
 void Character::onDestroy() {

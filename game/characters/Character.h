@@ -43,8 +43,9 @@ public:
 
     WeakRef<Rigidbody> Body;  ///< moved and turned by the movement commands
     int MoveSpeed = 0;        ///< world units per second; change it with SetMoveSpeed
-    /// The machines' current states (none until the first frame). Shared so a state that
-    /// switches its own machine stays alive until its update has returned.
+    /// The machines' current states (none until the first frame). Shared, by the rule of every
+    /// state machine (StateBase.h): a state that switches its own machine stays alive until its
+    /// code has returned.
     std::shared_ptr<CharacterMainBaseState> CurrentState;
     std::shared_ptr<CharacterUpperBaseState> CurrentUpperState;
     WeakRef<Animator> AnimController;
@@ -92,7 +93,8 @@ public:
 
     // ---- state machines ----------------------------------------------------------------------
     /// Exits the current main state (if any), stores `newState` and enters it with this
-    /// character as owner. No test for an unchanged kind: every call makes a full transition.
+    /// character as owner (switchState). No test for an unchanged kind: every call makes a full
+    /// transition.
     void SetCharacterState(std::shared_ptr<CharacterMainBaseState> newState);
     /// The same for the upper-body machine.
     void SetCharacterUpperState(std::shared_ptr<CharacterUpperBaseState> newState);

@@ -36,9 +36,21 @@ public:
     void ExitState() override { log_.push_back("exit " + name_); }
     ManagerBase* owner_ = nullptr;
 
-private:
+protected:
     std::string name_;
     std::vector<std::string>& log_;
+};
+
+// Switches the camera to a fresh probe from its own update, then goes on using its own members
+// (freed memory if the switch dropped it at once).
+class HandOverState : public ProbeState {
+public:
+    using ProbeState::ProbeState;
+    void UpdateState() override {
+        ProbeState::UpdateState();
+        static_cast<CameraManager*>(owner_)->SetCameraState(std::make_shared<ProbeState>("next", log_));
+        log_.push_back("still running " + name_);
+    }
 };
 
 class CameraTest : public ::testing::Test {
@@ -126,6 +138,19 @@ TEST_F(CameraTest, SetCameraStateExitsTheOldStateThenEntersTheNew) {
     cam->SetCameraState(std::make_unique<ProbeState>("c", log));
     engine.step();
     EXPECT_EQ(log, (std::vector<std::string>{"exit b", "drop b", "enter c", "update c"}));
+}
+
+TEST_F(CameraTest, AStateThatReplacesItselfFromItsUpdateLivesUntilTheUpdateReturns) {
+    camObj->setActive(true);
+    engine.step();  // the first frame's follow state
+    cam->SetCameraState(std::make_shared<HandOverState>("a", log));
+    log.clear();
+    engine.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"update a", "exit a", "enter next", "still running a", "drop a"}));
+
+    log.clear();
+    engine.step();
+    EXPECT_EQ(log, (std::vector<std::string>{"update next"}));
 }
 
 }  // namespace
