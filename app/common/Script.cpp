@@ -1,9 +1,13 @@
 #include "app/common/Script.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "game/StateDump.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 
@@ -96,7 +100,7 @@ bool Script::apply(Engine& engine, const Actions& actions) {
                 stickSet_ = true;
                 break;
             case ScriptCommand::Kind::Dump:
-                if (actions.dump) actions.dump(c.arg);
+                if (actions.dump) actions.dump(engine, c.arg);
                 break;
             case ScriptCommand::Kind::Quit:
                 ended_ = true;
@@ -111,6 +115,35 @@ bool Script::apply(Engine& engine, const Actions& actions) {
     if (stickSet_)
         for (UiJoystick* j : engine.findObjectsOfType<UiJoystick>(true)) j->setInput(stickH_, stickV_);
     return true;
+}
+
+Script::Actions Script::Actions::standard(std::string program, std::string scriptPath, std::function<void()> quit) {
+    Actions a;
+    a.dump = [program](Engine& engine, const std::string& file) { writeStateDump(engine, file, program); };
+    a.quit = std::move(quit);
+    a.kill = [] { killNow(); };
+    a.warn = [program, scriptPath](const ScriptCommand& c, const std::string& why) {
+        std::fprintf(stderr, "%s: %s:%d: %s\n", program.c_str(), scriptPath.c_str(), c.line, why.c_str());
+    };
+    return a;
+}
+
+bool writeStateDump(Engine& engine, const std::string& file, const std::string& program) {
+    std::ofstream out(file);
+    out << game::StateDump(engine).dump(2) << "\n";
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "%s: cannot write the state dump %s\n", program.c_str(), file.c_str());
+        return false;
+    }
+    return true;
+}
+
+void killNow() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::raise(SIGKILL);
+    std::abort();  // SIGKILL cannot be caught; this only tells the compiler
 }
 
 }  // namespace sp::app

@@ -41,11 +41,16 @@ public:
 
     /// What the front end does for the commands that are not plain input.
     struct Actions {
-        std::function<void(const std::string& file)> dump;
+        /// With the engine apply() was given.
+        std::function<void(Engine&, const std::string& file)> dump;
         std::function<void()> quit;
         std::function<void()> kill;
         /// Tap of a name that has no visible button: reported, the run goes on.
         std::function<void(const ScriptCommand&, const std::string& why)> warn;
+
+        /// What both front ends do, with `quit` their own: dump is writeStateDump, kill is
+        /// killNow, warn prints "PROGRAM: SCRIPT:LINE: why" on stderr.
+        static Actions standard(std::string program, std::string scriptPath, std::function<void()> quit);
     };
 
     /// Runs every command whose time has come (before the engine steps the next frame), and
@@ -60,5 +65,13 @@ private:
     bool stickSet_ = false;
     bool ended_ = false;
 };
+
+/// Writes the game's state dump (game::StateDump, indented, one JSON document) to `file`.
+/// False when it cannot, after saying so on stderr as "PROGRAM: cannot write the state dump FILE".
+bool writeStateDump(Engine& engine, const std::string& file, const std::string& program);
+
+/// Ends the process at once, like kill -9: no quit saves, no flush of the save. What was
+/// printed so far is flushed first.
+[[noreturn]] void killNow();
 
 }  // namespace sp::app

@@ -1,11 +1,9 @@
 #include "app/desktop/DesktopApp.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -20,7 +18,6 @@
 #include "app/desktop/ScenePreview.h"
 #include "app/desktop/Window.h"
 #include "game/Game.h"
-#include "game/StateDump.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/SceneFile.h"
@@ -328,21 +325,7 @@ int DesktopApp::run() {
     audio_.setEnabled(soundOn_);
     if (!startGame(std::move(store))) return exitCode_;
 
-    const app::Script::Actions actions{
-        [this](const std::string& file) {
-            std::ofstream out(file);
-            out << game::StateDump(*engine_).dump(2) << "\n";
-            if (!out) std::fprintf(stderr, "stackshop: cannot write the state dump %s\n", file.c_str());
-        },
-        [this] { running_ = false; },
-        [] {
-            std::fflush(stdout);
-            std::fflush(stderr);
-            std::raise(SIGKILL);  // like kill -9: no quit saves, no flush
-        },
-        [this](const app::ScriptCommand& c, const std::string& why) {
-            std::fprintf(stderr, "stackshop: %s:%d: %s\n", options_.script.c_str(), c.line, why.c_str());
-        }};
+    const auto actions = app::Script::Actions::standard("stackshop", options_.script, [this] { running_ = false; });
 
     const double started = seconds();
     double lastStep = started;

@@ -1,16 +1,12 @@
 // stackshop-sim: the game with no window, as fast as the CPU allows. Boots exactly as the game
 // does, runs for a span of game time with a scripted player, then prints a report.
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 
 #include "app/common/Script.h"
 #include "app/sim/SimOptions.h"
 #include "game/Game.h"
-#include "game/StateDump.h"
 #include "game/characters/Player.h"
 #include "game/frame/GameEvents.h"
 #include "game/frame/GameManager.h"
@@ -25,22 +21,13 @@
 namespace {
 
 constexpr int kBadInput = 2;
+constexpr const char* kProgram = "stackshop-sim";
 
 std::string defaultLevels() {
 #ifdef STACKSHOP_SOURCE_DIR
     if (std::filesystem::is_directory(STACKSHOP_SOURCE_DIR "/levels")) return STACKSHOP_SOURCE_DIR "/levels";
 #endif
     return "levels";
-}
-
-bool writeDump(sp::Engine& engine, const std::string& file) {
-    std::ofstream out(file);
-    out << sp::game::StateDump(engine).dump(2) << "\n";
-    if (!out) {
-        std::fprintf(stderr, "stackshop-sim: cannot write the state dump %s\n", file.c_str());
-        return false;
-    }
-    return true;
 }
 
 // What the game announced during the run, summed for the report.
@@ -76,8 +63,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opts->levels.empty()) opts->levels = defaultLevels();
-    if (!std::filesystem::is_regular_file(std::filesystem::path(opts->levels) / "Main.json")) {
-        std::fprintf(stderr, "stackshop-sim: --levels %s: no Main.json there\n", opts->levels.c_str());
+    const std::string firstScene = std::string(sp::game::kFirstScene) + ".json";
+    if (!std::filesystem::is_regular_file(std::filesystem::path(opts->levels) / firstScene)) {
+        std::fprintf(stderr, "stackshop-sim: --levels %s: no %s there\n", opts->levels.c_str(), firstScene.c_str());
         return kBadInput;
     }
     std::optional<sp::app::Script> script;
@@ -104,16 +92,8 @@ int main(int argc, char** argv) {
     bool quitByScript = false;
     try {
         sp::game::boot(engine, opts->levels);
-        sp::app::Script::Actions actions;
-        actions.dump = [&](const std::string& f) { writeDump(engine, f); };
-        actions.quit = [&] { quitByScript = true; };
-        actions.kill = [] {
-            std::fflush(stdout);
-            std::raise(SIGKILL);  // like kill -9: no quit saves, no flush
-        };
-        actions.warn = [&](const sp::app::ScriptCommand& c, const std::string& why) {
-            std::fprintf(stderr, "stackshop-sim: %s:%d: %s\n", opts->script.c_str(), c.line, why.c_str());
-        };
+        const auto actions =
+            sp::app::Script::Actions::standard(kProgram, opts->script, [&] { quitByScript = true; });
         const double end = opts->seconds;
         while (engine.clock().frameTime < end - 1e-9) {
             if (script && !script->apply(engine, actions)) break;
@@ -126,7 +106,7 @@ int main(int argc, char** argv) {
     }
 
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (!opts->dumpState.empty() && !writeDump(engine, opts->dumpState)) return 1;
+    if (!opts->dumpState.empty() && !sp::app::writeStateDump(engine, opts->dumpState, kProgram)) return 1;
 
     // The report reads the game itself, before the quit takes the scene down.
     using sp::game::GameManager;

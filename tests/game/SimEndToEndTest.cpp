@@ -80,8 +80,11 @@ TEST_F(SimEndToEndTest, TapStartThenOneSecondOfFullStickWalksMoveSpeedUnits) {
 TEST_F(SimEndToEndTest, TheReportTellsWhatTheGameAnnounced) {
     // The second tap finds the menu gone: no press.
     write("tap.txt", "1 tap BtnTapToStart\n1.5 tap BtnTapToStart\n2 quit\n");
-    std::string out;
-    ASSERT_EQ(run("--fresh --script " + path("tap.txt"), nullptr, &out), 0);
+    std::string out, err;
+    ASSERT_EQ(run("--fresh --script " + path("tap.txt"), &err, &out), 0);
+    EXPECT_NE(err.find("stackshop-sim: " + path("tap.txt") + ":2: no visible button named \"BtnTapToStart\""),
+              std::string::npos)
+        << err;
     for (const char* line : {"scene          Store\n", "game state     InGame\n", "currency       0\n",
                              "money          +0 gained, -0 spent\n", "buttons        1 pressed\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "in\n" << out;
