@@ -1,12 +1,24 @@
 #include "game/stations/StationComponents.h"
 
+#include "game/stations/Door.h"
 #include "game/stations/GameTable.h"
+#include "game/stations/Outside.h"
+#include "game/stations/TrashBox.h"
 #include "platform/ComponentRegistry.h"
 
 namespace sp::game {
 
 void registerStationComponents(ComponentRegistry& r) {
     r.add<GameTable>("GameTable").shown("Garbages", [](const GameTable& t) { return t.Garbages.size(); });
+    r.add<TrashBox>("TrashBox")
+        .shown("_characters", [](const TrashBox& t) { return t._characters.size(); })
+        .field("ItemParent", &TrashBox::ItemParent);
+    r.add<Door>("Door")
+        .field("Left", &Door::Left)
+        .field("Right", &Door::Right)
+        .shown("_characters", [](const Door& d) { return d._characters.size(); })
+        .readOnly("isDoorOpen", &Door::isDoorOpen);
+    r.add<Outside>("Outside").field("OutsideObject", &Outside::OutsideObject);
 }
 
 }  // namespace sp::game
