@@ -11,9 +11,33 @@ using nlohmann::json;
 namespace {
 std::string got(const json& j) { return std::string(", got ") + j.type_name(); }
 
-float readNumber(const json& j) {
+// The number as it is written, for messages.
+std::string shown(const json& j) { return j.dump(); }
+
+double readFinite(const json& j) {
     if (!j.is_number()) throw FieldError("expected a number" + got(j));
-    return j.get<float>();
+    const double d = j.get<double>();
+    if (!std::isfinite(d)) throw FieldError("expected a finite number, got " + shown(j));
+    return d;
+}
+
+// Checked before converting: a double beyond float range would become an infinity.
+float readNumber(const json& j) {
+    const double d = readFinite(j);
+    if (std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw FieldError("number out of range: " + shown(j) + " is beyond what a float holds");
+    return static_cast<float>(d);
+}
+
+// A whole number that fits in an int: unsigned values too large for a long long would
+// otherwise wrap (18446744073709551615 would read as -1).
+int readWhole(const json& j) {
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
+        throw FieldError("whole number out of range: " + shown(j));
+    const auto x = j.get<long long>();
+    if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
+        throw FieldError("whole number out of range: " + std::to_string(x));
+    return static_cast<int>(x);
 }
 
 template <class V>
@@ -21,7 +45,13 @@ V readVector(const json& j, int n) {
     V v{};
     if (!j.is_array() || static_cast<int>(j.size()) != n)
         throw FieldError("expected an array of " + std::to_string(n) + " numbers" + (j.is_array() ? "" : got(j)));
-    for (int i = 0; i < n; ++i) v[i] = readNumber(j[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < n; ++i) {
+        try {
+            v[i] = readNumber(j[static_cast<std::size_t>(i)]);
+        } catch (const FieldError& e) {
+            throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+        }
+    }
     return v;
 }
 }  // namespace
@@ -66,21 +96,12 @@ void ComponentRegistry::read(bool& v, const json& j, RefResolver&) {
 
 void ComponentRegistry::read(int& v, const json& j, RefResolver&) {
     if (!j.is_number_integer()) throw FieldError("expected a whole number" + got(j));
-    const auto x = j.get<long long>();
-    if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
-        throw FieldError("whole number out of range: " + std::to_string(x));
-    v = static_cast<int>(x);
+    v = readWhole(j);
 }
 
-void ComponentRegistry::read(float& v, const json& j, RefResolver&) {
-    v = readNumber(j);
-    if (!std::isfinite(v)) throw FieldError("number out of range");
-}
+void ComponentRegistry::read(float& v, const json& j, RefResolver&) { v = readNumber(j); }
 
-void ComponentRegistry::read(double& v, const json& j, RefResolver&) {
-    if (!j.is_number()) throw FieldError("expected a number" + got(j));
-    v = j.get<double>();
-}
+void ComponentRegistry::read(double& v, const json& j, RefResolver&) { v = readFinite(j); }
 
 void ComponentRegistry::read(std::string& v, const json& j, RefResolver&) {
     if (!j.is_string()) throw FieldError("expected a string" + got(j));
@@ -95,6 +116,8 @@ GameObject* ComponentRegistry::readRef(const json& j, RefResolver& r) {
     if (j.is_null()) return nullptr;
     if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string() || j.size() != 1)
         throw FieldError("expected a reference {\"ref\": \"id\"} or null" + (j.is_object() ? std::string() : got(j)));
+    // Objects without an id have an empty one: an empty reference would bind to any of them.
+    if (j["ref"].get_ref<const std::string&>().empty()) throw FieldError("a reference needs a non-empty id");
     return r.object(j["ref"].get<std::string>());
 }
 
@@ -123,12 +146,10 @@ json ComponentRegistry::write(const std::shared_ptr<const Prefab>& v) const {
 int ComponentRegistry::readEnum(std::type_index t, const json& j) const {
     auto it = enums_.find(t);
     if (j.is_number_integer()) {
-        const auto x = j.get<long long>();
-        if (it != enums_.end() && (x < 0 || x >= static_cast<long long>(it->second.size())))
+        const int x = readWhole(j);
+        if (it != enums_.end() && (x < 0 || x >= static_cast<int>(it->second.size())))
             throw FieldError("no such value: " + std::to_string(x));
-        if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
-            throw FieldError("whole number out of range: " + std::to_string(x));
-        return static_cast<int>(x);
+        return x;
     }
     if (j.is_string() && it != enums_.end()) {
         const auto& names = it->second;
@@ -148,6 +169,18 @@ json ComponentRegistry::writeEnum(std::type_index t, int v) const {
     if (it != enums_.end() && v >= 0 && v < static_cast<int>(it->second.size()))
         return it->second[static_cast<std::size_t>(v)];
     return v;
+}
+
+void ComponentRegistry::refuseNegative(const json& j) {
+    if (j.is_number() && j.get<double>() < 0) throw FieldError("may not be negative, got " + shown(j));
+    if (j.is_array())
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            try {
+                refuseNegative(j[i]);
+            } catch (const FieldError& e) {
+                throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+            }
+        }
 }
 
 std::string ComponentRegistry::typeLabel(std::type_index t) const {

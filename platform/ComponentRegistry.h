@@ -47,6 +47,11 @@ public:
 /// std::shared_ptr<const Prefab> (a template), and std::vector of any of these. References are
 /// written {"ref": "id"}, templates {"template": "id"}; null clears a reference.
 /// Base-class fields are added with base<Base>() after the base type was registered.
+///
+/// Numbers are refused when they don't fit the field: whole numbers beyond the field's range,
+/// anything beyond float range in a float (or a vector of floats), infinities. A field marked
+/// nonNegative() (speeds, capacities, durations, sizes) refuses negative values too. A type may
+/// add check()s, run once the whole file is built (world transforms are known by then).
 class ComponentRegistry {
 public:
     using Setter = std::function<void(Component&, const nlohmann::json&, RefResolver&)>;
@@ -57,10 +62,14 @@ public:
         Setter set;
         Getter get;
     };
+    /// A rule over a whole component, run after every field of the file is set; throws FieldError.
+    using Check = std::function<void(const Component&)>;
+
     struct Type {
         std::string name;
         std::function<std::unique_ptr<Component>()> make;
         std::vector<Field> fields;
+        std::vector<Check> checks;
         const Field* field(std::string_view n) const {
             for (auto& f : fields)
                 if (f.name == n) return &f;
@@ -83,6 +92,22 @@ public:
                     reg->read(static_cast<C&>(c).*member, j, r);
                 },
                 [member, reg](const Component& c) { return reg->write(static_cast<const C&>(c).*member); }});
+            return *this;
+        }
+        /// The field added last refuses negative numbers (in every element of a vector or array).
+        /// For speeds, capacities, durations and sizes, where a negative value only misleads.
+        Builder& nonNegative() {
+            Field& f = type_.fields.back();
+            f.set = [inner = std::move(f.set)](Component& c, const nlohmann::json& j, RefResolver& r) {
+                refuseNegative(j);
+                inner(c, j, r);
+            };
+            return *this;
+        }
+        /// A rule over the whole component, run once the file is built; `rule` throws FieldError
+        /// to refuse it (the location is the component's).
+        Builder& check(std::function<void(const T&)> rule) {
+            type_.checks.push_back([rule = std::move(rule)](const Component& c) { rule(static_cast<const T&>(c)); });
             return *this;
         }
         /// A field that state dumps show but scene data may not set (the game writes it).
@@ -108,6 +133,7 @@ public:
             const Type* b = reg_.typeOf(std::type_index(typeid(B)));
             if (!b) throw std::logic_error("base registered after derived: " + type_.name);
             for (auto& f : b->fields) type_.fields.push_back(f);
+            for (auto& c : b->checks) type_.checks.push_back(c);
             return *this;
         }
 
@@ -216,6 +242,9 @@ public:
         for (const auto& x : v) a.push_back(write(x));
         return a;
     }
+
+    /// Throws FieldError when `j` is, or holds, a negative number.
+    static void refuseNegative(const nlohmann::json& j);
 
 private:
     GameObject* readRef(const nlohmann::json& j, RefResolver& r);

@@ -55,14 +55,15 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     else if (live_) engine_->rootOrder_.push_back(this);
+    markStale();
 
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);
         const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-        localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+        setLocalScale(glm::vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                                 ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                                ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+                                ps.z != 0 ? worldScale.z / ps.z : worldScale.z));
     }
 
     if (!live_) return;
@@ -89,28 +90,72 @@ int GameObject::siblingIndex() const {
     return static_cast<int>(it - parent_->children_.begin());
 }
 
+void GameObject::markStale() {
+    if (worldStale_) return;  // and so is everything under it
+    // Without recursion: run-time hierarchies have no depth limit.
+    thread_local std::vector<GameObject*> todo;
+    const std::size_t base = todo.size();
+    worldStale_ = true;
+    todo.push_back(this);
+    while (todo.size() > base) {
+        GameObject* o = todo.back();
+        todo.pop_back();
+        for (GameObject* c : o->children_)
+            if (!c->worldStale_) {
+                c->worldStale_ = true;
+                todo.push_back(c);
+            }
+    }
+}
+
+void GameObject::refreshWorld() const {
+    if (!worldStale_) return;
+    thread_local std::vector<const GameObject*> chain;
+    chain.clear();
+    for (const GameObject* o = this; o && o->worldStale_; o = o->parent_) chain.push_back(o);
+    // From the top down: each one's parent is fresh by the time it is computed. The arithmetic
+    // is that of composing through the chain, so cached and composed values agree bit for bit.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const GameObject* o = *it;
+        if (const GameObject* p = o->parent_) {
+            o->worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * o->localPosition_);
+            o->worldRotation_ = p->worldRotation_ * o->localRotation_;
+            o->worldScale_ = p->worldScale_ * o->localScale_;
+        } else {
+            o->worldPosition_ = o->localPosition_;
+            o->worldRotation_ = o->localRotation_;
+            o->worldScale_ = o->localScale_;
+        }
+        o->worldStale_ = false;
+    }
+}
+
 glm::vec3 GameObject::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    refreshWorld();
+    return worldPosition_;
 }
 
 glm::quat GameObject::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    refreshWorld();
+    return worldRotation_;
 }
 
 glm::vec3 GameObject::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    refreshWorld();
+    return worldScale_;
 }
 
 void GameObject::setPosition(const glm::vec3& world) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
 }
 
 void GameObject::setRotation(const glm::quat& world) {
-    localRotation_ = unit(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
 
 glm::vec3 GameObject::transformPoint(const glm::vec3& local) const {
-    return position() + rotation() * (lossyScale() * local);
+    refreshWorld();
+    return worldPosition_ + worldRotation_ * (worldScale_ * local);
 }
 
 glm::vec3 GameObject::inverseTransformPoint(const glm::vec3& world) const {

@@ -19,7 +19,11 @@ class Engine;
 /// instantiating scene data, remove them with Engine::destroy (effective at the end of the frame).
 ///
 /// Transform: local position, rotation (a quaternion) and scale relative to the parent; world
-/// values are derived on request. Scale is applied per axis (no skew), as the store needs.
+/// values are derived on request and cached. Changing a local value or the parent marks the
+/// object and everything under it stale (stopping at objects already stale), and a stale world
+/// value is recomputed from the nearest fresh parent down, so reading every world position of a
+/// scene costs its size, however deep or wide it is. Scale is applied per axis (no skew), as the
+/// store needs.
 class GameObject : public Object {
 public:
     GameObject(Engine& engine, std::string name);
@@ -65,9 +69,18 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const glm::quat& q) { localRotation_ = unit(q); }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        markStale();
+    }
+    void setLocalRotation(const glm::quat& q) {
+        localRotation_ = unit(q);
+        markStale();
+    }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        markStale();
+    }
 
     glm::vec3 position() const;
     glm::quat rotation() const;
@@ -136,6 +149,10 @@ private:
     friend class SceneFileBuilder;
     void attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
+    /// This object's world values and everything under it need recomputing.
+    void markStale();
+    /// Brings the cached world values up to date (and those of the stale parents above).
+    void refreshWorld() const;
 
     Engine* engine_;
     std::string name_;
@@ -152,6 +169,11 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // World values, valid while !worldStale_. A stale object's children are all stale too.
+    mutable glm::vec3 worldPosition_{0.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable bool worldStale_ = true;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

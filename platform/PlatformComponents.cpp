@@ -1,5 +1,10 @@
 #include "platform/PlatformComponents.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/core.h>
+
 #include "platform/Animator.h"
 #include "platform/CameraView.h"
 #include "platform/Collider.h"
@@ -7,10 +12,31 @@
 #include "platform/Navigation.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Rigidbody.h"
+#include "platform/SceneFile.h"
 #include "platform/Shape.h"
 #include "platform/Ui.h"
 
 namespace sp {
+
+namespace {
+
+// Box2D aborts on shapes far beyond anything a level holds, so scene data stops there.
+void checkColliderPlace(const Collider& c, glm::vec3 worldSize) {
+    constexpr float limit = SceneFile::kMaxCoordinate;
+    const GameObject& o = *c.gameObject();
+    const glm::vec3 centre = o.transformPoint(c.center);
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::abs(worldSize[i]) <= limit))
+            throw FieldError(fmt::format("collider size ({:g}, {:g}, {:g}) in the world is beyond the limit of {:g} units",
+                                         worldSize.x, worldSize.y, worldSize.z, limit));
+        if (!(std::abs(centre[i]) <= limit))
+            throw FieldError(fmt::format("collider centre ({:g}, {:g}, {:g}) in the world is beyond the level's limit of "
+                                         "±{:g} units",
+                                         centre.x, centre.y, centre.z, limit));
+    }
+}
+
+}  // namespace
 
 void registerPlatformComponents(ComponentRegistry& r) {
     r.defineEnum<Ease>({"Default", "Linear", "OutFlash", "OutSine", "InOutSine", "OutBack"});
@@ -20,25 +46,35 @@ void registerPlatformComponents(ComponentRegistry& r) {
     r.add<BoxCollider>("BoxCollider")
         .field("isTrigger", &Collider::isTrigger)
         .field("center", &Collider::center)
-        .field("size", &BoxCollider::size);
+        .field("size", &BoxCollider::size)
+        .nonNegative()
+        .check([](const BoxCollider& c) { checkColliderPlace(c, c.size * c.gameObject()->lossyScale()); });
     r.add<CircleCollider>("CircleCollider")
         .field("isTrigger", &Collider::isTrigger)
         .field("center", &Collider::center)
-        .field("radius", &CircleCollider::radius);
+        .field("radius", &CircleCollider::radius)
+        .nonNegative()
+        .check([](const CircleCollider& c) {
+            const glm::vec3 s = c.gameObject()->lossyScale();
+            checkColliderPlace(c, glm::vec3(2.0f * c.radius * std::max(std::abs(s.x), std::abs(s.z))));
+        });
     r.add<NavSurface>("NavSurface")
         .field("size", &NavSurface::size)
+        .nonNegative()
         .field("center", &NavSurface::center)
         .field("obstacle", &NavSurface::obstacle);
 
-    r.add<Animator>("Animator").field("speed", &Animator::speed);
+    r.add<Animator>("Animator").field("speed", &Animator::speed).nonNegative();
     r.add<ParticleEffect>("ParticleEffect")
         .field("kind", &ParticleEffect::kind)
         .field("color", &ParticleEffect::color)
-        .field("duration", &ParticleEffect::duration);
+        .field("duration", &ParticleEffect::duration)
+        .nonNegative();
     r.add<Shape>("Shape")
         .field("kind", &Shape::kind)
         .field("color", &Shape::color)
         .field("size", &Shape::size)
+        .nonNegative()
         .field("offset", &Shape::offset)
         .field("castShadow", &Shape::castShadow);
     r.add<CameraView>("CameraView")
@@ -49,12 +85,16 @@ void registerPlatformComponents(ComponentRegistry& r) {
 
     r.add<UiCanvas>("UiCanvas").field("worldSpace", &UiCanvas::worldSpace).field("sortOrder", &UiCanvas::sortOrder);
     auto layout = [](auto b) {
-        b.field("anchor", &UiElement::anchor).field("offset", &UiElement::offset).field("size", &UiElement::size);
+        b.field("anchor", &UiElement::anchor)
+            .field("offset", &UiElement::offset)
+            .field("size", &UiElement::size)
+            .nonNegative();
         return b;
     };
     layout(r.add<UiText>("UiText"))
         .field("text", &UiText::text)
         .field("fontSize", &UiText::fontSize)
+        .nonNegative()
         .field("color", &UiText::color)
         .field("align", &UiText::align);
     layout(r.add<UiImage>("UiImage"))
@@ -65,7 +105,8 @@ void registerPlatformComponents(ComponentRegistry& r) {
     layout(r.add<UiJoystick>("UiJoystick"))
         .field("snapX", &UiJoystick::snapX)
         .field("snapY", &UiJoystick::snapY)
-        .field("radius", &UiJoystick::radius);
+        .field("radius", &UiJoystick::radius)
+        .nonNegative();
 }
 
 }  // namespace sp

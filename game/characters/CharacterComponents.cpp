@@ -34,7 +34,7 @@ void registerCharacterComponents(ComponentRegistry& r) {
     r.defineEnum<CharacterMainStateType>({"None", "Move", "Idle", "Passive", "Sit"});
     r.defineEnum<CharacterUpperStateType>({"None", "HandsFree", "Carrying", "PlayPoker"});
 
-    characterFields(r, r.add<Player>("Player")).field("RotateSpeed", &Player::RotateSpeed);
+    characterFields(r, r.add<Player>("Player")).field("RotateSpeed", &Player::RotateSpeed).nonNegative();
 
     itemFields(r.add<ComicBook>("ComicBook"));
     itemFields(r.add<GameCard>("GameCard"));

@@ -16,7 +16,7 @@ void registerFrameComponents(ComponentRegistry& r) {
     r.add<GameManager>("GameManager").readOnly("CurrentGameState", &GameManager::CurrentGameState).field("UIManager", &GameManager::UIManager);
     r.add<SceneLoader>("SceneLoader").field("allScenes", &SceneLoader::allScenes).field("_testSceneIndex", &SceneLoader::_testSceneIndex);
     r.add<LoadingSceneManager>("LoadingSceneManager");
-    r.add<AutoDestroy>("AutoDestroy").field("delay", &AutoDestroy::delay);
+    r.add<AutoDestroy>("AutoDestroy").field("delay", &AutoDestroy::delay).nonNegative();
     r.add<DoNotDestroyThat>("DoNotDestroyThat");
     r.add<SetStateWhenPlayerTouch>("SetStateWhenPlayerTouch")
         .field("stateToSet", &SetStateWhenPlayerTouch::stateToSet)

@@ -14,6 +14,7 @@ void registerLevelComponents(ComponentRegistry& r) {
         .field("GarbageTemplate", &ObjectPoolingManager::GarbageTemplate)
         .field("ItemParent", &ObjectPoolingManager::ItemParent)
         .field("ItemCount", &ObjectPoolingManager::ItemCount)
+        .nonNegative()
         .field("AIParent", &ObjectPoolingManager::AIParent)
         .shown("FigurePool", [](const ObjectPoolingManager& p) { return p.FigurePool.size(); })
         .shown("ComicBookPool", [](const ObjectPoolingManager& p) { return p.ComicBookPool.size(); })

@@ -128,12 +128,20 @@ TEST_F(SimEndToEndTest, BadInputIsRefusedWithExitCode2AndAMessage) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "this is not a database, and must stay exactly as it is\n");
 
-    // A broken scene file: named with its location, exit 2.
+    // Broken scene files: named with the object's location, exit 2 (a number too large for a
+    // double once aborted the process).
     fs::create_directories(dir / "levels");
-    std::ofstream(dir / "levels" / "Main.json") << R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})";
-    std::string err;
-    EXPECT_EQ(run("--levels " + path("levels"), &err), 2);
-    EXPECT_NE(err.find("Main.json: /objects/0/components/0/type: unknown component type"), std::string::npos) << err;
+    const std::pair<const char*, const char*> scenes[] = {
+        {R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})",
+         "Main.json: /objects/0/components/0/type: unknown component type"},
+        {R"({"objects": [{"name": "X", "position": [0, 0, 1e400]}]})", "Main.json: /objects/0/position/2: number 1e400"},
+    };
+    for (const auto& [scene, message] : scenes) {
+        std::ofstream(dir / "levels" / "Main.json") << scene;
+        std::string err;
+        EXPECT_EQ(run("--levels " + path("levels"), &err), 2);
+        EXPECT_NE(err.find(message), std::string::npos) << err;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Lifecycle order, deferred destruction, weak references and events.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,53 @@ TEST_F(EngineTest, ReparentingKeepsWorldPlacement) {
     EXPECT_FALSE(c->activeInHierarchy());
     EXPECT_FALSE(r->isActiveAndEnabled());
     EXPECT_EQ(take(), (std::vector<std::string>{"Child:disable"}));
+}
+
+// World values are cached; each change above an object must reach it. The reference composes
+// the local values up the chain, the way world values were computed before there was a cache.
+TEST_F(EngineTest, CachedWorldTransformsFollowEveryChangeAbove) {
+    GameObject* a = engine.createObject("A");
+    GameObject* b = engine.createObject("B", a);
+    GameObject* c = engine.createObject("C", b);
+    GameObject* d = engine.createObject("D", a);
+    GameObject* other = engine.createObject("Other");
+    b->setLocalPosition({1, 0, 0});
+    c->setLocalPosition({0, 0, 2});
+    d->setLocalPosition({0, 3, 0});
+    other->setLocalPosition({5, 5, 5});
+
+    struct World {
+        glm::vec3 p, s;
+        glm::quat r;
+    };
+    std::function<World(const GameObject*)> composed = [&](const GameObject* o) -> World {
+        if (!o->parent()) return {o->localPosition(), o->localScale(), o->localRotation()};
+        const World w = composed(o->parent());
+        return {w.p + w.r * (w.s * o->localPosition()), w.s * o->localScale(), w.r * o->localRotation()};
+    };
+    const glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"first read", [] {}},
+        {"root moves", [&] { a->setLocalPosition({10, 0, 0}); }},
+        {"middle turns", [&] { b->setLocalRotation(turn); }},
+        {"root scales", [&] { a->setLocalScale({2, 1, 3}); }},
+        {"leaf moves in world space", [&] { c->setPosition({4, 4, 4}); }},
+        {"middle turns in world space", [&] { b->setRotation(glm::inverse(turn)); }},
+        {"leaf moves under the other root", [&] { c->setParent(other); }},
+        {"middle moves under the leaf's old sibling, keeping local values", [&] { b->setParent(d, false); }},
+        {"the other root moves", [&] { other->setLocalPosition({-1, 0, 1}); }},
+        {"middle becomes a root", [&] { b->setParent(nullptr); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        for (const GameObject* o : {a, b, c, d, other}) {
+            const World w = composed(o);
+            EXPECT_EQ(o->position(), w.p) << o->name();
+            EXPECT_EQ(o->lossyScale(), w.s) << o->name();
+            EXPECT_EQ(o->rotation(), w.r) << o->name();
+        }
+    }
 }
 
 TEST(EventTest, RaiseUsesASnapshotAndSkipsDeadOwners) {

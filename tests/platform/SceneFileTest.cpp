@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
@@ -20,6 +21,7 @@ class Holder : public Component {
 public:
     int count = 0;
     float speed = 1;
+    glm::vec3 offset{0};
     WeakRef<GameObject> target;
     WeakRef<Holder> peer;
     std::vector<WeakRef<GameObject>> spots;
@@ -35,6 +37,8 @@ protected:
             .add<Holder>("Holder")
             .field("count", &Holder::count)
             .field("speed", &Holder::speed)
+            .nonNegative()
+            .field("offset", &Holder::offset)
             .field("target", &Holder::target)
             .field("peer", &Holder::peer)
             .field("spots", &Holder::spots)
@@ -81,6 +85,54 @@ TEST_F(SceneFileTest, BrokenFilesAreRefusedWithFileLocationAndReasonAndNothingLo
         {"duplicate id", R"({"objects": [{"id": "a", "name": "A"}, {"id": "a", "name": "B"}]})", "/objects/1/id",
          "duplicate id"},
         {"bad JSON", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "line 2, column", "parse error"},
+        // Numbers: too large for a double, beyond float range, not fitting an int, negative.
+        {"number too large for a double", R"({"objects": [{"name": "A"}, {"name": "B", "position": [0, 1e400, 0]}]})",
+         "/objects/1/position/1", "number 1e400 is too large"},
+        {"position beyond float range", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+         "/objects/0/position/0", "beyond what a float holds"},
+        {"yaw beyond float range", R"({"objects": [{"name": "A", "rotation": -1e308}]})", "/objects/0/rotation",
+         "beyond what a float holds"},
+        {"scale beyond float range", R"({"objects": [{"name": "A", "scale": [1, 1e308, 1]}]})", "/objects/0/scale/1",
+         "beyond what a float holds"},
+        {"vector field beyond float range",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "offset": [0, 0, 1e39]}]}]})",
+         "/objects/0/components/0/offset", "[2]: number out of range"},
+        {"colour beyond float range",
+         R"({"objects": [{"name": "A", "components": [{"type": "UiImage", "color": [1, -1e308, 1, 1]}]}]})",
+         "/objects/0/components/0/color", "[1]: number out of range"},
+        {"UI anchor beyond float range",
+         R"({"objects": [{"name": "A", "components": [{"type": "UiText", "anchor": [1e39, 0.5]}]}]})",
+         "/objects/0/components/0/anchor", "[0]: number out of range"},
+        {"UI size beyond float range",
+         R"({"objects": [{"name": "A", "components": [{"type": "UiButton", "size": [100, 1e39]}]}]})",
+         "/objects/0/components/0/size", "[1]: number out of range"},
+        {"whole number that wraps", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 18446744073709551615}]}]})",
+         "/objects/0/components/0/count", "whole number out of range: 18446744073709551615"},
+        {"whole number past int", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "count": 2147483648}]}]})",
+         "/objects/0/components/0/count", "whole number out of range: 2147483648"},
+        {"enum number that wraps",
+         R"({"objects": [{"name": "A", "components": [{"type": "Shape", "kind": 18446744073709551615}]}]})",
+         "/objects/0/components/0/kind", "whole number out of range"},
+        {"negative speed", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speed": -5}]}]})",
+         "/objects/0/components/0/speed", "may not be negative, got -5"},
+        {"negative size", R"({"objects": [{"name": "A", "components": [{"type": "UiText", "size": [-10, 20]}]}]})",
+         "/objects/0/components/0/size", "[0]: may not be negative, got -10"},
+        {"negative duration", R"({"objects": [{"name": "A", "components": [{"type": "ParticleEffect", "duration": -1}]}]})",
+         "/objects/0/components/0/duration", "may not be negative"},
+        // What a level can hold.
+        {"huge collider", R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "size": [1e20, 1, 1]}]}]})",
+         "/objects/0/components/0", "collider size (1e+20, 1, 1) in the world is beyond the limit of 10000 units"},
+        {"collider made huge by its parent's scale",
+         R"({"objects": [{"name": "A", "scale": 100, "children": [{"name": "B", "components": [{"type": "CircleCollider", "radius": 60}]}]}]})",
+         "/objects/0/children/0/components/0", "beyond the limit of 10000 units"},
+        {"collider far away",
+         R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "center": [0, 0, 2e4]}]}]})",
+         "/objects/0/components/0", "collider centre (0, 0, 20000) in the world is beyond the level's limit of ±10000 units"},
+        {"object far away", R"({"objects": [{"name": "A", "position": [6000, 0, 0], "children": [{"name": "B", "position": [6000, 0, 0]}]}]})",
+         "/objects/0/children/0/position", "world position (12000, 0, 0) is beyond the level's limit of ±10000 units"},
+        // References.
+        {"empty reference", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "target": {"ref": ""}}]}]})",
+         "/objects/0/components/0/target", "a reference needs a non-empty id"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,6 +149,63 @@ TEST_F(SceneFileTest, BrokenFilesAreRefusedWithFileLocationAndReasonAndNothingLo
         }
         EXPECT_TRUE(engine.roots().empty()) << "nothing of a refused file stays";
         EXPECT_EQ(gAwakes, 0) << "no hook ran for a refused file";
+    }
+}
+
+// Nesting is bounded before anything recurses over it: objects in objects, and any JSON value
+// (a template's are copied whenever a pool grows).
+TEST_F(SceneFileTest, DeepNestingIsRefusedWithItsLimit) {
+    auto nestChildren = [](int levels) {
+        std::string s;
+        for (int i = 0; i < levels; ++i) s += R"({"name": "N", "children": [)";
+        s += R"({"name": "Leaf"})";
+        for (int i = 0; i < levels; ++i) s += "]}";
+        return R"({"objects": [)" + s + "]}";
+    };
+    auto nestValue = [](int levels) {
+        return R"({"objects": [{"name": "A"}], "templates": [{"id": "t", "name": "T", "components": [{"type": "Holder", "count": )" +
+               std::string(std::size_t(levels), '[') + std::string(std::size_t(levels), ']') + "}]}]}";
+    };
+    struct Case {
+        const char* what;
+        std::string json;
+        const char* location;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"objects one level too deep", nestChildren(SceneFile::kMaxObjectDepth),
+         "/objects/0/children/0/children/0", "objects nest deeper than 32 levels"},
+        {"objects far too deep (a stack overflow once)", nestChildren(100000), "/objects/0/children/0",
+         "nested deeper than 256 levels"},
+        {"a template's value far too deep", nestValue(100000), "/templates/0/components/0/count/0/0",
+         "nested deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("Deep", c.json);
+        try {
+            engine.scenes().loadSceneNow("Deep");
+            ADD_FAILURE() << "loaded";
+        } catch (const SceneError& e) {
+            EXPECT_EQ(e.location().rfind(c.location, 0), 0u) << e.location().substr(0, 200);
+            EXPECT_NE(e.reason().find(c.reason), std::string::npos) << e.reason();
+        }
+        EXPECT_TRUE(engine.roots().empty());
+    }
+    write("Deep", nestChildren(SceneFile::kMaxObjectDepth - 1));
+    engine.scenes().loadSceneNow("Deep");
+    EXPECT_NE(engine.findByName("Leaf"), nullptr) << "the limit itself loads";
+}
+
+TEST_F(SceneFileTest, ControlCharactersFromTheFileAreEscapedInMessages) {
+    write("Odd", R"({"objects": [{"name": "A", "components": [{"type": "Hold\u001b[2Jer"}]}]})");
+    try {
+        engine.scenes().loadSceneNow("Odd");
+        ADD_FAILURE() << "loaded";
+    } catch (const SceneError& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.find('\x1b'), std::string::npos) << what;
+        EXPECT_NE(what.find("Hold\\x1b[2Jer"), std::string::npos) << what;
     }
 }
 
