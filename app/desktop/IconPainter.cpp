@@ -6,6 +6,8 @@
 
 #include <imgui.h>
 
+#include "game/characters/ItemType.h"
+
 namespace sp::desktop {
 
 namespace {
@@ -185,11 +187,24 @@ void initial(const Canvas& k, const std::string& sprite, ImFont* font) {
     k.dl->AddText(font, size, {at.x - t.x * 0.5f, at.y - t.y * 0.5f}, k.c(1, 1, 1), letter);
 }
 
-const std::pair<const char*, void (*)(const Canvas&)> kIcons[] = {
-    {"ComicBook", comicBook},
-    {"GameCard", gameCard},
-    {"Figure", figure},
-    {"Garbage", garbage},
+using Painter = void (*)(const Canvas&);
+
+// The carried kinds' icons, one row per kind; the game's kItemTypes names their sprites.
+struct ItemIcon {
+    game::ItemType value;
+    Painter paint;
+};
+constexpr ItemIcon kItemIcons[] = {
+    {game::ItemType::None, nullptr},
+    {game::ItemType::ComicBook, comicBook},
+    {game::ItemType::GameCard, gameCard},
+    {game::ItemType::Figure, figure},
+    {game::ItemType::Garbage, garbage},
+};
+static_assert(enumTableCovers<game::ItemType>(kItemIcons), "kItemIcons needs one row per ItemType, in value order");
+
+// Every other icon, by sprite name.
+const std::pair<const char*, Painter> kOtherIcons[] = {
     {"CashRegister", cashRegister},
     {"GameTable", gameTable},
     {"Happy", [](const Canvas& k) { face(k, true); }},
@@ -197,13 +212,17 @@ const std::pair<const char*, void (*)(const Canvas&)> kIcons[] = {
     {"Money", money},
 };
 
+Painter painterOf(const std::string& sprite) {
+    for (const ItemIcon& icon : kItemIcons)
+        if (icon.paint && sprite == enumRow(game::kItemTypes, icon.value)->sprite) return icon.paint;
+    for (const auto& [name, paint] : kOtherIcons)
+        if (sprite == name) return paint;
+    return nullptr;
+}
+
 }  // namespace
 
-bool IconPainter::known(const std::string& sprite) {
-    for (const auto& [name, fn] : kIcons)
-        if (sprite == name) return true;
-    return false;
-}
+bool IconPainter::known(const std::string& sprite) { return painterOf(sprite) != nullptr; }
 
 void IconPainter::draw(ImDrawList* dl, const std::string& sprite, glm::vec2 min, glm::vec2 max, const glm::vec4& tint,
                        float fill, ImFont* font) {
@@ -223,14 +242,10 @@ void IconPainter::draw(ImDrawList* dl, const std::string& sprite, glm::vec2 min,
     const float side = std::min(max.x - min.x, max.y - min.y);
     const glm::vec2 centre = 0.5f * (min + max);
     const Canvas k{dl, {centre.x - side * 0.5f, centre.y - side * 0.5f}, side, tint};
-    bool drawn = false;
-    for (const auto& [name, fn] : kIcons)
-        if (sprite == name) {
-            fn(k);
-            drawn = true;
-            break;
-        }
-    if (!drawn) initial(k, sprite, font);
+    if (const Painter paint = painterOf(sprite))
+        paint(k);
+    else
+        initial(k, sprite, font);
     dl->PopClipRect();
 }
 

@@ -30,9 +30,9 @@ void itemFields(ComponentRegistry::Builder<T> b) {
 }  // namespace
 
 void registerCharacterComponents(ComponentRegistry& r) {
-    r.defineEnum<ItemType>({"None", "ComicBook", "GameCard", "Figure", "Garbage"});
-    r.defineEnum<CharacterMainStateType>({"None", "Move", "Idle", "Passive", "Sit"});
-    r.defineEnum<CharacterUpperStateType>({"None", "HandsFree", "Carrying", "PlayPoker"});
+    r.defineEnum<ItemType>(enumNames(kItemTypes));
+    r.defineEnum<CharacterMainStateType>(enumNames(kCharacterMainStateTypes));
+    r.defineEnum<CharacterUpperStateType>(enumNames(kCharacterUpperStateTypes));
 
     characterFields(r, r.add<Player>("Player")).field("RotateSpeed", &Player::RotateSpeed).nonNegative();
 

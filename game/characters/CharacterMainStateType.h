@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/EnumTable.h"
 
 namespace sp::game {
 
@@ -10,5 +11,18 @@ enum class CharacterMainStateType : int {
     Passive = 3,  ///< back in its pool
     Sit = 4,
 };
+
+struct CharacterMainStateTypeInfo {
+    CharacterMainStateType value;
+    const char* name;  ///< as dumps spell it
+};
+
+inline constexpr CharacterMainStateTypeInfo kCharacterMainStateTypes[] = {
+    {CharacterMainStateType::None, "None"}, {CharacterMainStateType::Move, "Move"},
+    {CharacterMainStateType::Idle, "Idle"}, {CharacterMainStateType::Passive, "Passive"},
+    {CharacterMainStateType::Sit, "Sit"},
+};
+static_assert(enumTableCovers<CharacterMainStateType>(kCharacterMainStateTypes),
+              "kCharacterMainStateTypes needs one row per CharacterMainStateType, in value order");
 
 }  // namespace sp::game

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/EnumTable.h"
 
 namespace sp::game {
 
@@ -9,5 +10,19 @@ enum class CharacterUpperStateType : int {
     Carrying = 2,
     PlayPoker = 3,
 };
+
+struct CharacterUpperStateTypeInfo {
+    CharacterUpperStateType value;
+    const char* name;  ///< as dumps spell it
+};
+
+inline constexpr CharacterUpperStateTypeInfo kCharacterUpperStateTypes[] = {
+    {CharacterUpperStateType::None, "None"},
+    {CharacterUpperStateType::HandsFree, "HandsFree"},
+    {CharacterUpperStateType::Carrying, "Carrying"},
+    {CharacterUpperStateType::PlayPoker, "PlayPoker"},
+};
+static_assert(enumTableCovers<CharacterUpperStateType>(kCharacterUpperStateTypes),
+              "kCharacterUpperStateTypes needs one row per CharacterUpperStateType, in value order");
 
 }  // namespace sp::game

@@ -12,7 +12,7 @@
 namespace sp::game {
 
 void registerFrameComponents(ComponentRegistry& r) {
-    r.defineEnum<GameState>({"None", "MainMenu", "StartupAnim", "InGame", "Pause", "LevelComplate", "GameOver"});
+    r.defineEnum<GameState>(enumNames(kGameStates));
     r.add<GameManager>("GameManager").readOnly("CurrentGameState", &GameManager::CurrentGameState).field("UIManager", &GameManager::UIManager);
     r.add<SceneLoader>("SceneLoader").field("allScenes", &SceneLoader::allScenes).field("_testSceneIndex", &SceneLoader::_testSceneIndex);
     r.add<LoadingSceneManager>("LoadingSceneManager");

@@ -2,6 +2,7 @@
 
 #include "game/stations/Door.h"
 #include "game/stations/GameTable.h"
+#include "game/stations/InteractableState.h"
 #include "game/stations/Outside.h"
 #include "game/stations/TrashBox.h"
 #include "platform/ComponentRegistry.h"
@@ -9,6 +10,7 @@
 namespace sp::game {
 
 void registerStationComponents(ComponentRegistry& r) {
+    r.defineEnum<InteractableState>(enumNames(kInteractableStates));
     r.add<GameTable>("GameTable").shown("Garbages", [](const GameTable& t) { return t.Garbages.size(); });
     r.add<TrashBox>("TrashBox")
         .shown("_characters", [](const TrashBox& t) { return t._characters.size(); })

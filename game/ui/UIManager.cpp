@@ -4,26 +4,29 @@ namespace sp::game {
 
 namespace {
 
-enum Switch : char { Off, On, Keep };
-
-// One row per state, one column per group in field order (main menu, start-up, play, pause,
-// level complete, game over, always on).
-constexpr int kGroups = 7;
-constexpr Switch kGroupsPerState[][kGroups] = {
-    /* None          */ {Off, Off, Off, Off, Off, Off, Keep},
-    /* MainMenu      */ {On, Off, Off, Off, Off, Off, On},
-    /* StartupAnim   */ {Off, On, Off, Off, Off, Off, Keep},
-    /* InGame        */ {Off, Off, On, Off, Off, Off, Keep},
-    /* Pause         */ {Off, Off, Off, On, Off, Off, Keep},
-    /* LevelComplate */ {Off, Off, Off, Off, On, Off, Keep},
-    /* GameOver      */ {Off, Off, Off, Off, Off, On, Keep},
-};
-constexpr int kStates = static_cast<int>(sizeof kGroupsPerState / sizeof kGroupsPerState[0]);
-
-template <class G>
-void apply(const WeakRef<G>& group, Switch s) {
-    if (s != Keep && group) group->Activate(s == On);
+template <auto Group>
+UIBase* groupOf(const UIManager& m) {
+    return (m.*Group).get();
 }
+
+// The screen groups in field order, each naming the state it belongs to. A group is shown in its
+// state and hidden in every other; the always-on group is switched on with the main menu and
+// otherwise left as it is. A state without a group (None) hides them all.
+struct ScreenGroup {
+    UIBase* (*group)(const UIManager&);
+    GameState shownIn;
+    bool hiddenElsewhere;
+};
+
+constexpr ScreenGroup kScreenGroups[] = {
+    {groupOf<&UIManager::MainMenuGroup>, GameState::MainMenu, true},
+    {groupOf<&UIManager::StartupAnimGroup>, GameState::StartupAnim, true},
+    {groupOf<&UIManager::InGameGroup>, GameState::InGame, true},
+    {groupOf<&UIManager::PauseMenuGroup>, GameState::Pause, true},
+    {groupOf<&UIManager::LevelComplateGroup>, GameState::LevelComplate, true},
+    {groupOf<&UIManager::GameOverMenuGroup>, GameState::GameOver, true},
+    {groupOf<&UIManager::AlwaysOnGroup>, GameState::MainMenu, false},
+};
 
 }  // namespace
 
@@ -33,21 +36,16 @@ void UIManager::awake() {
 }
 
 void UIManager::OnGameStateChanged(GameState newState) {
-    const int row = static_cast<int>(newState);
-    if (row < 0 || row >= kStates) return;
-    const Switch* s = kGroupsPerState[row];
-    apply(MainMenuGroup, s[0]);
-    apply(StartupAnimGroup, s[1]);
-    apply(InGameGroup, s[2]);
-    if (newState == GameState::InGame && InGameGroup) {
-        // Play always starts with both staff panels closed.
-        apply(InGameGroup->HROffice, Off);
-        apply(InGameGroup->ManagerOffice, Off);
+    if (!enumRow(kGameStates, newState)) return;
+    for (const ScreenGroup& g : kScreenGroups) {
+        const bool shown = g.shownIn == newState;
+        if (UIBase* group = g.group(*this); group && (shown || g.hiddenElsewhere)) group->Activate(shown);
+        if (shown && newState == GameState::InGame && InGameGroup) {
+            // Play always starts with both staff panels closed.
+            if (InGameGroup->HROffice) InGameGroup->HROffice->Activate(false);
+            if (InGameGroup->ManagerOffice) InGameGroup->ManagerOffice->Activate(false);
+        }
     }
-    apply(PauseMenuGroup, s[3]);
-    apply(LevelComplateGroup, s[4]);
-    apply(GameOverMenuGroup, s[5]);
-    apply(AlwaysOnGroup, s[6]);
 }
 
 }  // namespace sp::game
