@@ -4,6 +4,7 @@
 
 #include "game/frame/GameManager.h"
 #include "game/frame/UserData.h"
+#include "game/frame/GlobalConsts.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Prefs.h"
@@ -17,6 +18,24 @@ using nlohmann::json;
 namespace {
 
 json vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+json quat(const glm::quat& q) { return {q.w, q.x, q.y, q.z}; }
+
+// Who a scheduled call or a routine belongs to: the object's path and the component's type.
+json owner(const Object* o) {
+    const auto* c = dynamic_cast<const Component*>(o);
+    if (!c || !c->gameObject()) return nullptr;
+    return {{"object", c->gameObject()->path()}, {"component", c->typeName().empty() ? "(unregistered)" : c->typeName()}};
+}
+
+const char* waitName(RoutineState::Wait w) {
+    switch (w) {
+        case RoutineState::Wait::Nothing: return "nothing";
+        case RoutineState::Wait::Frame: return "frame";
+        case RoutineState::Wait::Time: return "time";
+        case RoutineState::Wait::Other: return "routine";
+    }
+    return "?";
+}
 
 json component(Engine& engine, const Component& c) {
     json j = engine.registry().dump(c);
@@ -35,8 +54,12 @@ json object(Engine& engine, const GameObject& o) {
     j["activeSelf"] = o.activeSelf();
     j["activeInHierarchy"] = o.activeInHierarchy();
     j["position"] = vec(o.position());
+    j["rotation"] = quat(o.rotation());
     j["yaw"] = o.yawDegrees();
     j["scale"] = vec(o.lossyScale());
+    j["localPosition"] = vec(o.localPosition());
+    j["localRotation"] = quat(o.localRotation());
+    j["localScale"] = vec(o.localScale());
     json comps = json::array();
     for (auto& c : o.components()) comps.push_back(component(engine, *c));
     j["components"] = comps;
@@ -64,6 +87,28 @@ json StateDump(Engine& engine) {
     d["gameState"] = engine.registry().write(gm ? gm->CurrentGameState : GameState::None);
     d["currency"] = UserData::GetCurrency(engine);
     d["level"] = UserData::GetLevel(engine);
+    d["scenesLoaded"] = engine.scenes().history();
+
+    // The level is whatever the boot and loader scenes lead to; its clock starts with its first frame.
+    json levelClock = nullptr;
+    const std::string& active = engine.scenes().activeScene();
+    const auto started = engine.scenes().activeSceneStartTime();
+    if (started && !active.empty() && active != GlobalConsts::MainSceneName && active != GlobalConsts::LoadSceneName)
+        levelClock = engine.clock().frameTime - *started;
+    d["levelClock"] = levelClock;
+
+    json scheduled = json::array();
+    for (const Scheduler::Listed& call : engine.scheduler().list())
+        scheduled.push_back({{"owner", owner(call.owner)}, {"step", call.step}, {"due", call.due}});
+    d["scheduled"] = scheduled;
+    json routines = json::array();
+    for (const RoutineRunner::Listed& r : engine.routines().list()) {
+        json j = {{"owner", owner(r.owner)}, {"name", r.name}, {"waitingFor", waitName(r.wait)}};
+        if (r.wait == RoutineState::Wait::Time) j["wakeTime"] = r.wakeTime;
+        if (r.wait == RoutineState::Wait::Frame) j["wakeFrame"] = r.wakeFrame;
+        routines.push_back(j);
+    }
+    d["routines"] = routines;
 
     // The player: the object tagged "Player", with its character's fields.
     json player = nullptr;

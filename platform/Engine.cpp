@@ -302,6 +302,7 @@ void Engine::step(double dt) {
     if (dt < 0) dt = 0;
     ++clock_.frame;
     clock_.frameTime += dt;
+    scenes_->beginFrame(clock_.frameTime);
 
     clock_.time = clock_.frameTime;
     clock_.deltaTime = dt;

@@ -99,6 +99,44 @@ void RoutineRunner::resumeDue() {
     snapshot_.clear();
 }
 
+std::vector<RoutineRunner::Listed> RoutineRunner::list() const {
+    std::vector<Listed> out;
+    for (const auto& s : active_) {
+        if (s->done || (s->owner && !s->owner->target)) continue;
+        out.push_back({s->owner ? s->owner->target : nullptr, routineName(s->function), s->wait, s->wakeTime,
+                       s->wakeFrame});
+    }
+    return out;
+}
+
+std::string RoutineRunner::routineName(std::string_view f) {
+    // Cut the argument list: the first '(' outside template brackets ("main()::<lambda()>"
+    // keeps its enclosing function's name, which is all there is to say about it).
+    int depth = 0;
+    std::size_t end = f.size();
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i] == '<') ++depth;
+        else if (f[i] == '>') --depth;
+        else if (f[i] == '(' && depth == 0) {
+            end = i;
+            break;
+        }
+    }
+    f = f.substr(0, end);
+    // Drop the return type: everything up to the last space outside template brackets.
+    depth = 0;
+    std::size_t begin = 0;
+    for (std::size_t i = f.size(); i-- > 0;) {
+        if (f[i] == '>') ++depth;
+        else if (f[i] == '<') --depth;
+        else if (f[i] == ' ' && depth == 0) {
+            begin = i + 1;
+            break;
+        }
+    }
+    return std::string(f.substr(begin));
+}
+
 void RoutineRunner::killOrphans() {
     std::erase_if(active_, [&](const std::shared_ptr<RoutineState>& s) {
         if (s->owner && !s->owner->target) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <source_location>
+#include <string>
 #include <vector>
 
 #include "platform/Object.h"
@@ -25,6 +27,8 @@ struct RoutineState {
     std::shared_ptr<LifeToken> owner;     ///< the routine dies with this component
     Engine* engine = nullptr;
     std::exception_ptr error;
+    /// The coroutine function, as the compiler names it ("sp::Routine sp::X::blink(int)").
+    const char* function = "";
 
     ~RoutineState();
 };
@@ -46,6 +50,11 @@ class Routine {
 public:
     struct promise_type {
         std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
+        // The default argument is taken where the compiler makes the promise: inside the
+        // coroutine, so it names the routine's own function.
+        explicit promise_type(std::source_location where = std::source_location::current()) {
+            state->function = where.function_name();
+        }
         Routine get_return_object() {
             state->handle = std::coroutine_handle<promise_type>::from_promise(*this);
             return Routine(state);
@@ -122,6 +131,20 @@ public:
     void killAll();
 
     std::size_t running() const { return active_.size(); }
+
+    /// One running routine, as listed for reports.
+    struct Listed {
+        const Object* owner;  ///< the component that started it (or whose routine awaited it); may be null
+        std::string name;     ///< its coroutine function, qualified, without return type or arguments
+        RoutineState::Wait wait;
+        double wakeTime;           ///< for Wait::Time
+        std::uint64_t wakeFrame;   ///< for Wait::Frame
+    };
+    /// Every routine started and not yet done, in the order they were started; routines whose
+    /// owner is gone (killed at the next pass) are left out. Read-only snapshot.
+    std::vector<Listed> list() const;
+    /// "sp::Routine sp::X::blink(int)" -> "sp::X::blink": the name list() gives.
+    static std::string routineName(std::string_view function);
 
 private:
     friend class Routine;

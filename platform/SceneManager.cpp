@@ -39,6 +39,7 @@ void SceneManager::switchTo(Request& r, bool removeOldAtFrameEnd) {
         engine_.destroySceneObjects();
     }
     active_ = r.name;
+    activeStart_.reset();
     history_.push_back(r.name);
     engine_.goLive(r.staged);
     r.staged.clear();

@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,17 @@ public:
     const std::string& activeScene() const { return active_; }
     /// Scenes loaded so far, in order (for reports).
     const std::vector<std::string>& history() const { return history_; }
+    /// Game time of the active scene's first frame: the first frame that began after it went
+    /// live (Engine::step notes it before anything else of that frame). Empty until then.
+    std::optional<double> activeSceneStartTime() const { return activeStart_; }
     bool hasPending() const { return !queue_.empty(); }
 
     /// Engine frame step 9.
     void applyPending();
+    /// Engine, as a frame begins at game time `frameTime`.
+    void beginFrame(double frameTime) {
+        if (!activeStart_ && !active_.empty()) activeStart_ = frameTime;
+    }
 
 private:
     struct Request {
@@ -63,6 +71,7 @@ private:
     std::string directory_ = "levels";
     std::string active_;
     std::vector<std::string> history_;
+    std::optional<double> activeStart_;
     std::deque<Request> queue_;
 };
 

@@ -44,6 +44,28 @@ int Scheduler::pending(const Component& c, int stepIndex) const {
     return c.steps_[static_cast<std::size_t>(stepIndex)].pending;
 }
 
+std::vector<Scheduler::Listed> Scheduler::list() const {
+    std::vector<Key> keys;
+    keys.reserve(size());
+    const auto live = [&](const Key& k) {
+        const Call& c = calls_[k.slot];
+        return c.token && c.token->target &&
+               c.target->steps_[static_cast<std::size_t>(c.step)].generation == c.generation;
+    };
+    for (const Key& k : pending_)
+        if (live(k)) keys.push_back(k);
+    for (const Key& k : nextFrame_)
+        if (live(k)) keys.push_back(k);
+    std::sort(keys.begin(), keys.end(), Earlier{});
+    std::vector<Listed> out;
+    out.reserve(keys.size());
+    for (const Key& k : keys) {
+        const Call& c = calls_[k.slot];
+        out.push_back({c.target, c.target->steps_[static_cast<std::size_t>(c.step)].name, k.due});
+    }
+    return out;
+}
+
 void Scheduler::fireDue(double now, std::uint64_t frame) {
     // Zero-delay calls from earlier frames join the queue now; those made during this pass wait.
     if (!nextFrame_.empty()) {

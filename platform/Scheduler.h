@@ -37,6 +37,18 @@ public:
 
     std::size_t size() const { return pending_.size() + nextFrame_.size(); }
 
+    /// One pending call, as listed for reports.
+    struct Listed {
+        const Component* owner;
+        std::string_view step;  ///< the step's name; valid while the component lives
+        double due;             ///< game time it falls due (zero-delay calls: when scheduled)
+    };
+    /// Every call that will still run, oldest due time first (ties in scheduling order):
+    /// cancelled calls and calls of destroyed components are left out. Read-only; the list is
+    /// a snapshot, not kept up to date. Called from a step during the pass, it leaves out the
+    /// calls of that pass still to run.
+    std::vector<Listed> list() const;
+
 private:
     // Keys are small; the rest of a call waits in a slot. A pass takes the due keys out in one
     // sweep and sorts just those: cheaper than a heap when many calls fall due together, and a

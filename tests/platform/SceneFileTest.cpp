@@ -272,4 +272,26 @@ TEST_F(SceneFileTest, SceneSwitchKeepsPersistentObjectsAndResolvesReferencesToTh
     EXPECT_EQ(engine.scenes().activeScene(), "Second");
 }
 
+TEST_F(SceneFileTest, TheActiveSceneStartsWithTheFirstFrameAfterItWentLive) {
+    write("First", R"({"objects": [{"name": "A"}]})");
+    write("Second", R"({"objects": [{"name": "B"}]})");
+    constexpr double dt = 1.0 / 60;
+    engine.scenes().loadSceneNow("First");  // before any frame: the first frame is its first
+    EXPECT_FALSE(engine.scenes().activeSceneStartTime());
+    engine.step(dt);
+    ASSERT_TRUE(engine.scenes().activeSceneStartTime());
+    EXPECT_NEAR(*engine.scenes().activeSceneStartTime(), dt, 1e-12);
+
+    engine.step(dt);
+    engine.scenes().loadScene("Second");
+    engine.step(dt);  // frame 3 ends with the switch
+    EXPECT_EQ(engine.scenes().activeScene(), "Second");
+    EXPECT_FALSE(engine.scenes().activeSceneStartTime()) << "no frame of it has begun";
+    engine.step(0.05);
+    EXPECT_NEAR(*engine.scenes().activeSceneStartTime(), 3 * dt + 0.05, 1e-12);
+    engine.step(dt);
+    EXPECT_NEAR(*engine.scenes().activeSceneStartTime(), 3 * dt + 0.05, 1e-12) << "it stays";
+    EXPECT_EQ(engine.scenes().history(), (std::vector<std::string>{"First", "Second"}));
+}
+
 }  // namespace

@@ -129,3 +129,102 @@ TEST(RoutineTest, RoutineDiesWithItsComponent) {
 }
 
 }  // namespace
+
+namespace {
+
+class Lister : public Component {
+public:
+    Lister() {
+        for (const char* name : {"Late", "Soon", "Dropped", "Now"}) defineStep(name, [] {});
+    }
+    Routine sleeper() { co_await WaitMs{1000}; }
+    Routine napper() {
+        for (;;) co_await NextFrame{};
+    }
+    Routine outer() { co_await sleeper(); }
+};
+
+TEST(SchedulerTest, ListShowsTheCallsStillToRunInTheOrderTheyWillRun) {
+    Engine engine;
+    auto* a = engine.createObject("A")->addComponent<Lister>();
+    auto* gone = engine.createObject("Gone")->addComponent<Lister>();
+    engine.step();
+    a->invoke("Late", 2.0);
+    a->invoke("Soon", 0.5);
+    a->invoke("Dropped", 0.1);
+    a->cancelInvoke("Dropped");
+    a->invoke("Now", 0);
+    a->invoke("Soon", 0.5);  // a second one of the same name, scheduled later
+    gone->invoke("Soon", 0.2);
+    engine.destroy(gone->gameObject());
+    engine.step();
+
+    std::vector<std::pair<std::string, double>> listed;
+    for (const Scheduler::Listed& c : engine.scheduler().list()) {
+        EXPECT_EQ(c.owner, a);
+        listed.emplace_back(std::string(c.step), c.due - 1.0 / 60);
+    }
+    // "Now" ran in the frame just stepped.
+    const std::vector<std::pair<std::string, double>> expected = {{"Soon", 0.5}, {"Soon", 0.5}, {"Late", 2.0}};
+    ASSERT_EQ(listed.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(listed[i].first, expected[i].first) << i;
+        EXPECT_NEAR(listed[i].second, expected[i].second, 1e-9) << i;
+    }
+    a->invoke("Now", 0);
+    EXPECT_EQ(engine.scheduler().list().front().step, "Now") << "a zero-delay call is due first";
+}
+
+TEST(RoutineTest, ListShowsRunningRoutinesByOwnerNameAndWait) {
+    Engine engine;
+    auto* a = engine.createObject("A")->addComponent<Lister>();
+    auto* gone = engine.createObject("Gone")->addComponent<Lister>();
+    engine.step();
+    a->startRoutine(a->napper());
+    a->startRoutine(a->outer());  // outer waits for sleeper, which it started
+    gone->startRoutine(gone->napper());
+    engine.destroy(gone->gameObject());
+
+    struct Row {
+        std::string name;
+        RoutineState::Wait wait;
+    };
+    std::vector<Row> rows;
+    for (const RoutineRunner::Listed& r : engine.routines().list()) {
+        if (r.owner == a) rows.push_back({r.name, r.wait});
+        if (r.wait == RoutineState::Wait::Time) {
+            EXPECT_NEAR(r.wakeTime, 1.0 / 60 + 1.0, 1e-9);
+        }
+    }
+    // Named as the compiler names the coroutine function, namespaces included.
+    const Row expected[] = {{"::Lister::napper", RoutineState::Wait::Frame},
+                            {"::Lister::outer", RoutineState::Wait::Other},
+                            {"::Lister::sleeper", RoutineState::Wait::Time}};
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_TRUE(rows[i].name.ends_with(expected[i].name)) << rows[i].name;
+        EXPECT_EQ(rows[i].wait, expected[i].wait) << i;
+    }
+    engine.step();
+    EXPECT_EQ(engine.routines().list().size(), 3u) << "the gone owner's routine is not listed";
+}
+
+TEST(RoutineTest, NamesDropTheReturnTypeAndTheArguments) {
+    struct Case {
+        const char* function;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"sp::Routine sp::game::LoadingSceneManager::LoadAsync(std::string)", "sp::game::LoadingSceneManager::LoadAsync"},
+        {"sp::Routine sp::game::{anonymous}::walk(sp::game::Character*, std::vector<int, std::allocator<int> >)",
+         "sp::game::{anonymous}::walk"},
+        {"sp::Routine f()", "f"},
+        {"std::pair<int, int> g(int)", "g"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoutineRunner::routineName(c.function), c.name) << c.function;
+    }
+}
+
+}  // namespace
