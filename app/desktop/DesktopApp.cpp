@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -20,9 +19,9 @@
 #include "game/Game.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
+#include "platform/Prefs.h"
 #include "platform/SceneFile.h"
 #include "platform/SceneManager.h"
-#include "platform/SqlitePrefs.h"
 #include "platform/Ui.h"
 
 namespace sp::desktop {
@@ -36,7 +35,8 @@ double seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPe
 
 }  // namespace
 
-DesktopApp::DesktopApp(Options options) : options_(std::move(options)) {}
+DesktopApp::DesktopApp(Options options, OpenSave openSave)
+    : options_(std::move(options)), openSave_(std::move(openSave)) {}
 
 DesktopApp::~DesktopApp() {
     engine_.reset();  // closes the save (flushed or not, as the exit path decided)
@@ -124,27 +124,24 @@ void DesktopApp::setSound(bool on) {
 
 void DesktopApp::resetProgress() {
     // The quit saves would write the progress straight back, so the engine goes without quit():
-    // its store closes unflushed, then the file is opened again and wiped.
+    // its store closes unflushed, then the save is opened again and wiped.
     pressed_.reset();
     gearPointer_.reset();
     joystick_.cancel();
     layout_ = UiLayout();
     engine_.reset();
-    std::unique_ptr<SqlitePrefs> store;
+    std::unique_ptr<PrefsStore> store;
     try {
-        store = SqlitePrefs::open(savePath_);
+        store = openSave_();
     } catch (const PrefsError& e) {
         fail(2, e.what());
         return;
     }
     store->clear();
-    if (!store->flush()) {
-        fail(1, "reset progress: " + store->lastError());
-        return;
-    }
-    // The sound choice is the player's, not progress: it survives the reset.
+    // The sound choice is the player's, not progress: it survives the reset. A wipe the save
+    // refuses stays pending (the HUD says so) and the game goes on, as for any refused flush.
     store->setInt(SettingsPanel::kSoundKey, soundOn_ ? 1 : 0);
-    store->flush();
+    if (!store->flush()) std::fprintf(stderr, "stackshop: reset progress: %s\n", store->lastError().c_str());
     startGame(std::move(store));
 }
 
@@ -263,6 +260,9 @@ void DesktopApp::renderFrame(bool capture) {
     ImGui::NewFrame();
     layout_ = UiLayout::build(*engine_, vp, camera);
     hud_.draw(layout_, vp, pressed_.get(), joystick_, mouse_, !settings_.isOpen());
+    // The game goes on when the save refuses a flush; the player is told, until one lands.
+    if (const std::string& refused = engine_->prefs().lastError(); !refused.empty())
+        hud_.notice(vp, "Progress is not being saved: " + refused);
     bool sound = soundOn_;
     const SettingsPanel::Result chosen = settings_.draw(vp, sound);
     ImGui::Render();
@@ -280,89 +280,86 @@ void DesktopApp::renderFrame(bool capture) {
     if (chosen.resetConfirmed) resetProgress();
 }
 
+void DesktopApp::flushSave() {
+    if (engine_) engine_->prefs().flush();
+}
+
 int DesktopApp::finish() {
+    if (finished_) return exitCode_;
+    finished_ = true;
+    // A script that quits before the last frame still leaves its picture.
+    if (!options_.screenshot.empty() && !shotTaken_ && exitCode_ == 0 && engine_) renderFrame(true);
+    if (options_.fixedRun() && options_.screenshot.empty() && exitCode_ == 0) fixedRunReport();
     if (engine_ && !engine_->hasQuit() && exitCode_ == 0) {
         if (!engine_->quit()) fail(1, "the save could not be written: " + engine_->prefs().lastError());
     }
     return exitCode_;
 }
 
-int DesktopApp::run() {
+void DesktopApp::fixedRunReport() {
+    const double wall = seconds() - started_;
+    std::printf("stackshop: %llu frames in %.2f s: %.1f frames per second (%zu instances, %d draw calls)\n",
+                static_cast<unsigned long long>(frames_), wall, wall > 0 ? double(frames_) / wall : 0.0,
+                drawList_.instanceCount(), renderer_->drawCalls());
+}
+
+bool DesktopApp::start() {
     if (!options_.script.empty()) {
         std::string error;
         script_ = app::Script::load(options_.script, error);
         if (!script_) {
             fail(2, error);
-            return exitCode_;
+            return false;
         }
     }
-    if (!startVideo()) return exitCode_;
+    if (!startVideo()) return false;
 
-    savePath_ = options_.savePath;
-    if (savePath_.empty()) {
-        savePath_ = Options::defaultSavePath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-        if (savePath_.empty()) {
-            fail(2, "no place for the save: set HOME or XDG_DATA_HOME, or pass --save PATH");
-            return exitCode_;
-        }
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(savePath_).parent_path(), ec);
-        if (ec) {
-            fail(2, fmt::format("cannot create the save folder {}: {}",
-                                std::filesystem::path(savePath_).parent_path().string(), ec.message()));
-            return exitCode_;
-        }
-    }
-    std::unique_ptr<SqlitePrefs> store;
+    std::unique_ptr<PrefsStore> store;
     try {
-        store = SqlitePrefs::open(savePath_);
+        store = openSave_();
     } catch (const PrefsError& e) {
         fail(2, e.what());
-        return exitCode_;
+        return false;
     }
     soundOn_ = store->getInt(SettingsPanel::kSoundKey, 1) != 0;
     audio_.open();  // no device: the game runs silent
     audio_.setEnabled(soundOn_);
-    if (!startGame(std::move(store))) return exitCode_;
+    if (!startGame(std::move(store))) return false;
 
-    const auto actions = app::Script::Actions::standard("stackshop", options_.script, [this] { running_ = false; });
+    actions_ = app::Script::Actions::standard("stackshop", options_.script, [this] { running_ = false; });
+    started_ = lastStep_ = seconds();
+    return true;
+}
 
-    const double started = seconds();
-    double lastStep = started;
-    while (running_) {
-        const double frameStart = seconds();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) handleEvent(e);
-        if (!running_) break;
-        feedJoystick();
-        if (script_ && !script_->apply(*engine_, actions)) break;
+bool DesktopApp::frame() {
+    if (!running_ || !engine_) return false;
+    frameStart_ = seconds();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+    if (!running_) return false;
+    feedJoystick();
+    if (script_ && !script_->apply(*engine_, *actions_)) return false;
 
-        double dt = Clock::kFrameDeltaTime;
-        if (!options_.fixedRun()) {
-            dt = std::clamp(frameStart - lastStep, 0.0, kMaxFrameTime);
-            lastStep = frameStart;
-        }
-        if (!step(dt)) break;
-        ++frames_;
-        const bool last = options_.fixedRun() && frames_ >= std::uint64_t(options_.frames);
-        renderFrame(last && !options_.screenshot.empty());
-        if (!running_) break;
-        if (last) break;
+    double dt = Clock::kFrameDeltaTime;
+    if (!options_.fixedRun()) {
+        dt = std::clamp(frameStart_ - lastStep_, 0.0, kMaxFrameTime);
+        lastStep_ = frameStart_;
+    }
+    if (!step(dt)) return false;
+    ++frames_;
+    const bool last = options_.fixedRun() && frames_ >= std::uint64_t(options_.frames);
+    renderFrame(last && !options_.screenshot.empty());
+    return running_ && !last && engine_;
+}
 
-        if (!options_.fixedRun()) {
+int DesktopApp::run() {
+    if (start()) {
+        while (frame()) {
+            if (options_.fixedRun()) continue;
             const int fps = engine_->targetFrameRate() > 0 ? engine_->targetFrameRate() : kDefaultFrameRate;
-            const double rest = frameStart + 1.0 / fps - seconds();
+            const double rest = frameStart_ + 1.0 / fps - seconds();
             if (rest > 0.0005) SDL_Delay(Uint32(rest * 1000.0));
         }
-    }
-
-    // A script that quits before the last frame still leaves its picture.
-    if (!options_.screenshot.empty() && !shotTaken_ && exitCode_ == 0 && engine_) renderFrame(true);
-    if (options_.fixedRun() && options_.screenshot.empty() && exitCode_ == 0) {
-        const double wall = seconds() - started;
-        std::printf("stackshop: %llu frames in %.2f s: %.1f frames per second (%zu instances, %d draw calls)\n",
-                    static_cast<unsigned long long>(frames_), wall, wall > 0 ? double(frames_) / wall : 0.0,
-                    drawList_.instanceCount(), renderer_->drawCalls());
     }
     return finish();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,19 +31,25 @@ namespace sp::desktop {
 class Renderer;
 class Window;
 
-/// The desktop game: owns the window, the main loop and the running Engine.
+/// The desktop game: owns the window, the main loop and the running Engine. The browser build
+/// runs the same game: it opens its own save and calls frame() from the page's animation frames.
 ///
 /// Each frame, in order: input events (buttons, the floating joystick, keys, window events),
 /// the play script's due commands, one engine step (the measured frame time clamped to
 /// 0..0.1 s, or exactly 1/60 s in a fixed run), the sounds the game's events called for since
-/// the last frame, then the picture and the HUD. The loop then sleeps out the rest of the frame
+/// the last frame, then the picture and the HUD (with a notice while the save refuses a flush).
+/// run() then sleeps out the rest of the frame
 /// (engine.targetFrameRate(), 60 when the game sets none).
 ///
 /// Closing the window quits orderly (the game's quit saves run, the save is flushed); losing
 /// focus or going to the background flushes the save.
 class DesktopApp {
 public:
-    explicit DesktopApp(Options options);
+    /// Opens the save the game plays with; throws PrefsError (naming the save) when it can't.
+    /// Called at start and again after a progress reset.
+    using OpenSave = std::function<std::unique_ptr<PrefsStore>()>;
+
+    DesktopApp(Options options, OpenSave openSave);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
@@ -51,6 +58,16 @@ public:
     /// exit status: 0 after an orderly quit, 2 for no display, a save that can't be opened or a
     /// broken scene, 1 for other failures. Messages go to stderr.
     int run();
+
+    /// run() in steps, for a host that owns the loop. start() opens the window, the save and the
+    /// game (false: it failed, finish() gives the status); frame() runs one frame (false once
+    /// the game is over); finish() quits orderly if nothing failed and returns the exit status.
+    bool start();
+    bool frame();
+    int finish();
+
+    /// Makes the save durable now (the page is hidden: it may never come back).
+    void flushSave();
 
 private:
     bool startVideo();
@@ -66,10 +83,10 @@ private:
     void resetProgress();
     void setSound(bool on);
     void fail(int code, const std::string& message);
-    int finish();
+    void fixedRunReport();
 
     Options options_;
-    std::string savePath_;
+    OpenSave openSave_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     bool imgui_ = false;
@@ -96,6 +113,11 @@ private:
     int exitCode_ = 0;
     std::uint64_t frames_ = 0;
     bool shotTaken_ = false;
+    bool finished_ = false;
+    double started_ = 0;
+    double lastStep_ = 0;
+    double frameStart_ = 0;
+    std::optional<app::Script::Actions> actions_;
 };
 
 }  // namespace sp::desktop

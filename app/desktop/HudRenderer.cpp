@@ -122,6 +122,17 @@ void HudRenderer::text(ImDrawList* dl, const std::string& s, glm::vec2 min, glm:
     }
 }
 
+void HudRenderer::notice(const Viewport& viewport, const std::string& message) const {
+    if (message.empty()) return;
+    const float s = viewport.uiScale();
+    const glm::vec2 min = viewport.toWindow({16.0f, 96.0f});
+    const glm::vec2 max = viewport.toWindow({UiElement::kReferenceWidth - 16.0f, 156.0f});
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    dl->AddRectFilled(iv(min), iv(max), rgba({0.55f, 0.12f, 0.10f, 0.88f}), 12.0f * s);
+    const glm::vec2 pad(12.0f * s, 4.0f * s);
+    text(dl, message, min + pad, max - pad, 19.0f * s, {1, 1, 1, 1}, 1, false);
+}
+
 bool HudRenderer::isSettingsButton(const UiButton& b) { return b.gameObject()->name() == UiLayout::kSettingsButton; }
 
 void HudRenderer::gear(ImDrawList* dl, glm::vec2 lo, glm::vec2 hi, bool hover) const {

@@ -35,6 +35,10 @@ public:
     void draw(const UiLayout& layout, const Viewport& viewport, const UiButton* pressed, const JoystickInput& joystick,
               glm::vec2 mouse, bool hover);
 
+    /// A warning strip across the top of the reference screen, under the money row (the save
+    /// refused a flush). Drawn over the scene's UI; it takes no pointer.
+    void notice(const Viewport& viewport, const std::string& message) const;
+
     /// Our own settings gear, in window points: top right of the reference screen.
     static void gearRect(const Viewport& viewport, glm::vec2& min, glm::vec2& max);
     /// Whether `point` is on our own gear (shown only when the scene has no settings button).
@@ -44,8 +48,14 @@ public:
     /// The regular font for ImGui windows (the settings panel).
     ImFont* panelFont() const { return panel_; }
 
+#ifdef __EMSCRIPTEN__
+    // The web build packs the fonts (cut down to the glyphs the HUD uses) with the levels.
+    static constexpr const char* kFontRegular = "/fonts/DejaVuSans.ttf";
+    static constexpr const char* kFontBold = "/fonts/DejaVuSans-Bold.ttf";
+#else
     static constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+#endif
 
 private:
     ImFont* boldFor(float pixels) const;

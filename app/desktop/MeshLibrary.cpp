@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <SDL_opengl.h>
+#include "app/desktop/Gl.h"
 
 namespace sp::desktop {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include <SDL_opengl.h>
+#include "app/desktop/Gl.h"
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -142,7 +142,13 @@ unsigned link(const char* vs, const char* fs, std::string& error) {
 
 }  // namespace
 
-const char* Renderer::shaderVersion() { return "#version 330 core\n"; }
+const char* Renderer::shaderVersion() {
+#ifdef __EMSCRIPTEN__
+    return "#version 300 es\n";  // WebGL 2
+#else
+    return "#version 330 core\n";
+#endif
+}
 
 Renderer::~Renderer() {
     if (litProgram_) glDeleteProgram(litProgram_);

@@ -8,12 +8,23 @@ namespace sp::desktop {
 
 std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, std::string& error) {
     std::unique_ptr<Window> w(new Window());
+#ifdef __EMSCRIPTEN__
+    // WebGL 2. A canvas keeps the first context it was given, so whether to multisample is
+    // decided before asking: not on a software rasterizer, which pays for every sample.
+    const int tries[] = {isSoftwareRasterizer() ? 0 : 4};
+    constexpr int kMajor = 3, kMinor = 0, kProfile = SDL_GL_CONTEXT_PROFILE_ES;
+    constexpr const char* kContext = "a WebGL 2";
+#else
     // Multisampled first; some drivers have no such visual, and software rasterizers pay for
     // every sample, so try again without it.
-    for (int samples : {4, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const int tries[] = {4, 0};
+    constexpr int kMajor = 3, kMinor = 3, kProfile = SDL_GL_CONTEXT_PROFILE_CORE;
+    constexpr const char* kContext = "an OpenGL 3.3";
+#endif
+    for (int samples : tries) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kMajor);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kMinor);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kProfile);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
@@ -34,7 +45,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
             continue;
         }
         if (w->context_) break;
-        error = std::string("cannot create an OpenGL 3.3 context (SDL: ") + SDL_GetError() + ")";
+        error = std::string("cannot create ") + kContext + " context (SDL: " + SDL_GetError() + ")";
         SDL_DestroyWindow(w->window_);
         w->window_ = nullptr;
     }

@@ -1,0 +1,99 @@
+# Third-party libraries for the WebAssembly build (emscripten).
+#
+# Debian ships these libraries only as x86-64 binaries, so the web build compiles them from their
+# upstream releases, fetched at their tags. STACKSHOP_THIRD_PARTY_MIRROR (set by the web preset)
+# names a folder holding the same releases unpacked; a library found there is built from it and
+# nothing is downloaded. The header-only libraries (glm, nlohmann-json, fmt) come from Debian's
+# packages: their headers are the same on every target.
+include(FetchContent)
+
+set(STACKSHOP_THIRD_PARTY_MIRROR "" CACHE PATH "Folder with unpacked upstream releases of the web build's libraries")
+
+# name: FetchContent name; folder: its folder in the mirror; then the upstream repository and tag.
+function(stackshop_fetch name folder repository tag)
+  string(TOUPPER ${name} upper)
+  if(NOT FETCHCONTENT_SOURCE_DIR_${upper} AND STACKSHOP_THIRD_PARTY_MIRROR
+     AND EXISTS "${STACKSHOP_THIRD_PARTY_MIRROR}/${folder}")
+    set(FETCHCONTENT_SOURCE_DIR_${upper} "${STACKSHOP_THIRD_PARTY_MIRROR}/${folder}" CACHE PATH "" FORCE)
+  endif()
+  FetchContent_Declare(${name} GIT_REPOSITORY ${repository} GIT_TAG ${tag} GIT_SHALLOW ON)
+  FetchContent_GetProperties(${name})
+  if(NOT ${name}_POPULATED)
+    FetchContent_Populate(${name})
+  endif()
+  set(${name}_SOURCE_DIR ${${name}_SOURCE_DIR} PARENT_SCOPE)
+  set(${name}_BINARY_DIR ${${name}_BINARY_DIR} PARENT_SCOPE)
+  message(STATUS "web: ${name} ${tag} from ${${name}_SOURCE_DIR}")
+endfunction()
+
+stackshop_fetch(box2d box2d-2.4.1 https://github.com/erincatto/box2d.git v2.4.1)
+set(BOX2D_BUILD_UNIT_TESTS OFF CACHE BOOL "" FORCE)
+set(BOX2D_BUILD_TESTBED OFF CACHE BOOL "" FORCE)
+set(BOX2D_BUILD_DOCS OFF CACHE BOOL "" FORCE)
+add_subdirectory(${box2d_SOURCE_DIR} ${box2d_BINARY_DIR} EXCLUDE_FROM_ALL)
+add_library(box2d::box2d ALIAS box2d)
+
+stackshop_fetch(recastnavigation recastnavigation-1.6.0 https://github.com/recastnavigation/recastnavigation.git v1.6.0)
+set(RECASTNAVIGATION_DEMO OFF CACHE BOOL "" FORCE)
+set(RECASTNAVIGATION_TESTS OFF CACHE BOOL "" FORCE)
+set(RECASTNAVIGATION_EXAMPLES OFF CACHE BOOL "" FORCE)
+add_subdirectory(${recastnavigation_SOURCE_DIR} ${recastnavigation_BINARY_DIR} EXCLUDE_FROM_ALL)
+# Our sources include the headers as Debian installs them, under recastnavigation/.
+set(recast_headers ${CMAKE_BINARY_DIR}/web-include/recast)
+file(MAKE_DIRECTORY ${recast_headers})
+file(CREATE_LINK ${recastnavigation_SOURCE_DIR}/Recast/Include ${recast_headers}/recastnavigation SYMBOLIC)
+set(detour_headers ${CMAKE_BINARY_DIR}/web-include/detour)
+file(MAKE_DIRECTORY ${detour_headers})
+file(CREATE_LINK ${recastnavigation_SOURCE_DIR}/Detour/Include ${detour_headers}/recastnavigation SYMBOLIC)
+foreach(lib Recast Detour)
+  add_library(recast::${lib} INTERFACE IMPORTED)
+  target_link_libraries(recast::${lib} INTERFACE ${lib})
+endforeach()
+target_include_directories(recast::Recast INTERFACE ${recast_headers})
+target_include_directories(recast::Detour INTERFACE ${detour_headers})
+
+stackshop_fetch(SDL2 SDL2-2.24.2 https://github.com/libsdl-org/SDL.git release-2.24.2)
+# Only what the game uses: video (WebGL), events, audio, timers. No 2D renderer, no gamepads.
+foreach(opt SDL_SHARED SDL_TEST SDL_VULKAN SDL_RENDER SDL_JOYSTICK SDL_HAPTIC SDL_HIDAPI SDL_SENSOR SDL_POWER
+            SDL_LOCALE SDL_FILESYSTEM SDL_MISC SDL_LOADSO SDL_DLOPEN)
+  set(${opt} OFF CACHE BOOL "" FORCE)
+endforeach()
+set(SDL_STATIC ON CACHE BOOL "" FORCE)
+add_subdirectory(${SDL2_SOURCE_DIR} ${SDL2_BINARY_DIR} EXCLUDE_FROM_ALL)
+
+stackshop_fetch(imgui imgui-1.86 https://github.com/ocornut/imgui.git v1.86)
+add_library(stackshop_imgui STATIC
+  ${imgui_SOURCE_DIR}/imgui.cpp ${imgui_SOURCE_DIR}/imgui_draw.cpp ${imgui_SOURCE_DIR}/imgui_tables.cpp
+  ${imgui_SOURCE_DIR}/imgui_widgets.cpp
+  ${imgui_SOURCE_DIR}/backends/imgui_impl_sdl.cpp ${imgui_SOURCE_DIR}/backends/imgui_impl_opengl3.cpp)
+target_include_directories(stackshop_imgui PUBLIC ${imgui_SOURCE_DIR})
+# No demo window and no old names in the build that ships.
+target_compile_definitions(stackshop_imgui PUBLIC IMGUI_DISABLE_DEMO_WINDOWS IMGUI_DISABLE_OBSOLETE_FUNCTIONS IMGUI_IMPL_OPENGL_ES3)
+target_link_libraries(stackshop_imgui PUBLIC SDL2::SDL2)
+add_library(PkgConfig::IMGUI ALIAS stackshop_imgui)
+
+# Header-only libraries from Debian, each through a folder of its own so the host's other headers
+# never shadow the web's C library.
+function(stackshop_host_headers target subdir)
+  find_path(${target}_HOST_DIR ${subdir} PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(dir ${CMAKE_BINARY_DIR}/web-include/${target})
+  file(MAKE_DIRECTORY ${dir})
+  get_filename_component(top ${subdir} DIRECTORY)
+  if(top STREQUAL "")
+    set(top ${subdir})
+  endif()
+  file(CREATE_LINK ${${target}_HOST_DIR}/${top} ${dir}/${top} SYMBOLIC)
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} SYSTEM INTERFACE ${dir})
+endfunction()
+
+stackshop_host_headers(stackshop_glm glm/glm.hpp)
+add_library(glm::glm ALIAS stackshop_glm)
+stackshop_host_headers(stackshop_json nlohmann/json.hpp)
+add_library(nlohmann_json::nlohmann_json ALIAS stackshop_json)
+stackshop_host_headers(stackshop_fmt fmt/format.h)
+target_compile_definitions(stackshop_fmt INTERFACE FMT_HEADER_ONLY)
+add_library(fmt::fmt ALIAS stackshop_fmt)
+
+# A browser tab has one thread.
+add_library(Threads::Threads INTERFACE IMPORTED)
