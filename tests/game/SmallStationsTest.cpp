@@ -36,6 +36,10 @@ protected:
         frames(static_cast<int>(std::ceil(c->TakeItemDuration * kFramesPerSecond)) + 1);
         return items;
     }
+    template <class T>
+    Character* makeAs(const std::string& name, glm::vec3 pos, int moveSpeed) {
+        return makeCharacter<T>(name, pos, moveSpeed);
+    }
     TrashBox* makeBin(glm::vec3 pos = {5.0f, 0.0f, 5.0f}) {
         GameObject* obj = engine.createObject("TrashBox");
         obj->setPosition(pos);
@@ -57,33 +61,33 @@ protected:
 // ---- trash box -------------------------------------------------------------------------------
 
 TEST_F(SmallStationsTest, TheBinTakesEveryLandedItemAtOnceButNeverACustomersShopping) {
+    using Make = Character* (SmallStationsTest::*)(const std::string&, glm::vec3, int);
+    using Load = std::vector<Item*> (SmallStationsTest::*)(Character*, ItemType, int);
     struct Case {
         const char* who;
+        Make make;
+        Load load;
         ItemType kind;
         int carried;
         bool taken;
         bool listed;
     };
+    const Make player = &SmallStationsTest::makeAs<Player>, employee = &SmallStationsTest::makeAs<Employee>,
+               customer = &SmallStationsTest::makeAs<Customer>;
     const Case cases[] = {
-        {"player with comics", ItemType::ComicBook, 6, true, true},
-        {"employee with garbage", ItemType::Garbage, 3, true, true},
-        {"customer with cards", ItemType::GameCard, 2, false, false},
-        {"player with nothing", ItemType::None, 0, false, true},
+        {"player with comics", player, &SmallStationsTest::load<ComicBook>, ItemType::ComicBook, 6, true, true},
+        {"employee with garbage", employee, &SmallStationsTest::load<Garbage>, ItemType::Garbage, 3, true, true},
+        {"customer with cards", customer, &SmallStationsTest::load<GameCard>, ItemType::GameCard, 2, false, false},
+        {"player with nothing", player, &SmallStationsTest::load<ComicBook>, ItemType::ComicBook, 0, false, true},
     };
     ObjectPoolingManager* pools = makePools();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.who);
         TrashBox* bin = makeBin();
-        Character* c = nullptr;
-        if (k.who[0] == 'p') c = makeCharacter<Player>("Player", {5, 0, 3});
-        else if (k.who[0] == 'e') c = makeCharacter<Employee>("Employee", {5, 0, 3});
-        else c = makeCharacter<Customer>("Customer", {5, 0, 3});
+        Character* c = (this->*k.make)(k.who, {5, 0, 3}, 5);
         c->TakeItemDuration = 0.5f;  // the bin throws with the character's own settings
         frames(1);
-        std::vector<Item*> items;
-        if (k.kind == ItemType::ComicBook) items = load<ComicBook>(c, k.kind, k.carried);
-        if (k.kind == ItemType::Garbage) items = load<Garbage>(c, k.kind, k.carried);
-        if (k.kind == ItemType::GameCard) items = load<GameCard>(c, k.kind, k.carried);
+        const std::vector<Item*> items = (this->*k.load)(c, k.kind, k.carried);
         ASSERT_EQ(c->Items.size(), static_cast<std::size_t>(k.carried));
 
         bin->Interaction(c);
