@@ -8,6 +8,8 @@ namespace sp::game {
 class Customer : public AICharacter {
 public:
     void OnGameStateChanged(GameState /*newState*/) override {}
+    /// Walks through the bin with its shopping.
+    bool emptiesIntoBin() const override { return false; }
 };
 
 }  // namespace sp::game

@@ -147,6 +147,11 @@ public:
     /// Whether the character's bubble text is its "FULL" label (the player's): taking an item
     /// off its stack hides it.
     virtual bool showsFullLabel() const { return false; }
+    /// Whether walking into the bin empties the character's stack. A customer's items are its
+    /// shopping: it walks through and keeps them.
+    virtual bool emptiesIntoBin() const { return true; }
+    /// Whether standing in an outside zone shows the zone's object (the player's view only).
+    virtual bool seesOutside() const { return false; }
 
     /// The joystick's two values (horizontal, vertical) as the control reports them; zero when
     /// no joystick is reachable through the game manager's UI.

@@ -17,6 +17,8 @@ public:
     bool freezesWhileIdle() const override { return true; }
     /// Machines write "FULL" into the player's bubble text when its stack is full.
     bool showsFullLabel() const override { return true; }
+    /// The outside zones show what lies outside while the player stands in them.
+    bool seesOutside() const override { return true; }
 };
 
 }  // namespace sp::game

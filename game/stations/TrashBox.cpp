@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/agents/Customer.h"
 #include "game/characters/Character.h"
 #include "game/characters/Item.h"
 #include "game/frame/GameManager.h"
@@ -15,9 +14,9 @@ namespace sp::game {
 
 void TrashBox::Interaction(Character* character) {
     if (!character) return;
-    // A customer walking through keeps its shopping, but still sets the bin going for whoever
-    // stands in it.
-    if (!dynamic_cast<Customer*>(character) &&
+    // Someone who keeps its items (a customer) is not listed, but still sets the bin going for
+    // whoever stands in it.
+    if (character->emptiesIntoBin() &&
         std::find(_characters.begin(), _characters.end(), character) == _characters.end())
         _characters.emplace_back(character);
     InvokeInteraction();
