@@ -11,7 +11,6 @@
 #include "game/frame/GameEvents.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/UserData.h"
-#include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/MemoryPrefs.h"
 #include "platform/SceneFile.h"
@@ -111,7 +110,7 @@ int main(int argc, char** argv) {
     // The report reads the game itself, before the quit takes the scene down.
     using sp::game::GameManager;
     const GameManager* gm = GameManager::Instance(engine);
-    const nlohmann::json state = engine.registry().write(gm ? gm->CurrentGameState : sp::game::GameState::None);
+    const std::string_view state = sp::enumName(sp::game::kGameStates, gm ? gm->CurrentGameState : sp::game::GameState::None);
     const std::string scene = engine.scenes().activeScene();
     const int currency = sp::game::UserData::GetCurrency(engine);
     const int level = sp::game::UserData::GetLevel(engine);
@@ -124,7 +123,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(engine.clock().frame), wall,
                 wall > 0 ? engine.clock().frameTime / wall : 0.0);
     std::printf("  scene          %s\n", scene.c_str());
-    std::printf("  game state     %s\n", state.is_string() ? state.get<std::string>().c_str() : state.dump().c_str());
+    std::printf("  game state     %.*s\n", int(state.size()), state.data());
     std::printf("  currency       %d\n", currency);
     std::printf("  level          %d\n", level);
     if (player) std::printf("  player         at (%.3f, %.3f, %.3f)\n", playerAt.x, playerAt.y, playerAt.z);

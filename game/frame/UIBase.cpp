@@ -5,7 +5,7 @@
 
 namespace sp::game {
 
-Subscription UIBase::ListenToButton(UiButton& button, std::function<void()> handler) {
+Subscription UIBase::listenToButton(UiButton& button, std::function<void()> handler) {
     WeakRef<UiButton> pressed(&button);
     return button.onClick.add(
         [this, pressed, handler = std::move(handler)] {

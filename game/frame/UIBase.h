@@ -22,7 +22,7 @@ protected:
     /// with the button object's name), then runs `handler`. The listener is owned by this
     /// component, so it is never called once the component is gone; the caller removes it when
     /// the button may outlive the component.
-    Subscription ListenToButton(UiButton& button, std::function<void()> handler);
+    Subscription listenToButton(UiButton& button, std::function<void()> handler);
 };
 
 }  // namespace sp::game

@@ -5,7 +5,7 @@
 namespace sp::game {
 
 void UIGameOverMenuGroup::awake() {
-    if (BtnGameOver) click_ = ListenToButton(*BtnGameOver, [this] { FunGameOver(); });
+    if (BtnGameOver) click_ = listenToButton(*BtnGameOver, [this] { FunGameOver(); });
 }
 
 void UIGameOverMenuGroup::onDestroy() {

@@ -5,7 +5,7 @@
 namespace sp::game {
 
 void UILevelComplateGroup::awake() {
-    if (BtnNextLevel) click_ = ListenToButton(*BtnNextLevel, [this] { FunNextLevel(); });
+    if (BtnNextLevel) click_ = listenToButton(*BtnNextLevel, [this] { FunNextLevel(); });
 }
 
 void UILevelComplateGroup::onDestroy() {

@@ -5,7 +5,7 @@
 namespace sp::game {
 
 void UIMainMenuGroup::awake() {
-    if (BtnTapToStart) click_ = ListenToButton(*BtnTapToStart, [this] { FunTapToStart(); });
+    if (BtnTapToStart) click_ = listenToButton(*BtnTapToStart, [this] { FunTapToStart(); });
 }
 
 void UIMainMenuGroup::onDestroy() {
