@@ -81,6 +81,23 @@ std::unique_ptr<Component> ComponentRegistry::make(std::string_view name) const 
     return c;
 }
 
+bool ComponentRegistry::templateHas(const Prefab& p, bool inChildren,
+                                    const std::function<bool(const Component&)>& is) const {
+    auto has = [&](const json& obj, auto& self) -> bool {
+        if (!obj.is_object()) return false;
+        if (auto comps = obj.find("components"); comps != obj.end() && comps->is_array())
+            for (const json& c : *comps)
+                if (c.is_object() && c.contains("type") && c["type"].is_string())
+                    if (auto made = make(c["type"].get<std::string>()); made && is(*made)) return true;
+        if (!inChildren) return false;
+        if (auto children = obj.find("children"); children != obj.end() && children->is_array())
+            for (const json& ch : *children)
+                if (self(ch, self)) return true;
+        return false;
+    };
+    return has(p.data(), has);
+}
+
 json ComponentRegistry::dump(const Component& c) const {
     json out = json::object();
     const Type* t = find(c.typeName());

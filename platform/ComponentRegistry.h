@@ -171,6 +171,14 @@ public:
     /// Every registered type name, sorted.
     std::vector<std::string> typeNames() const;
 
+    /// Whether template `p` carries a component of class T: on its top object, or with
+    /// `inChildren` on any object of its tree. Reads the template's data only; makes no object.
+    template <class T>
+    bool templateHas(const Prefab& p, bool inChildren) const {
+        return templateHas(p, inChildren, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+    }
+    bool templateHas(const Prefab& p, bool inChildren, const std::function<bool(const Component&)>& is) const;
+
     /// Creates a component of a registered type, with its type name set; nullptr if unknown.
     std::unique_ptr<Component> make(std::string_view name) const;
     /// The registered fields of `c` with their current values (for state dumps).

@@ -163,6 +163,19 @@ void Engine::destroy(GameObject* obj, double delaySeconds) {
     delayedDestroys_.push_back({clock_.time + delaySeconds, WeakRef<GameObject>(obj)});
 }
 
+void Engine::stopActivity(GameObject& obj) {
+    tweens_->killTarget(obj);
+    routines_.killOwnedBy(obj);
+    for (auto& c : obj.components()) {
+        tweens_->killOwner(*c);
+        c->cancelAllInvokes();
+        routines_.killOwnedBy(*c);
+    }
+    // A copy: nothing above changes the hierarchy, but stay safe against hooks that might.
+    const std::vector<GameObject*> children = obj.children();
+    for (GameObject* ch : children) stopActivity(*ch);
+}
+
 void Engine::dontDestroyOnLoad(GameObject* obj) {
     if (!obj) return;
     GameObject* r = obj->root();

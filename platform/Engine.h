@@ -61,6 +61,11 @@ public:
     void destroy(GameObject* obj);
     /// Removes `obj` after `delaySeconds` of game time.
     void destroy(GameObject* obj, double delaySeconds);
+    /// Stops everything that runs on behalf of `obj` and the objects under it, without completing
+    /// any of it: their tweens and the counters their components own, and their components'
+    /// scheduled calls and routines. The objects themselves are left as they are. Pools call it
+    /// when an object comes back, so nothing of its last use reaches its next one.
+    void stopActivity(GameObject& obj);
     /// Marks the root of `obj` to survive scene loads.
     void dontDestroyOnLoad(GameObject* obj);
 

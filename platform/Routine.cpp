@@ -59,7 +59,14 @@ void RoutineRunner::startState(const std::shared_ptr<RoutineState>& s, std::shar
 void RoutineRunner::resumeOne(const std::shared_ptr<RoutineState>& s) {
     s->wait = RoutineState::Wait::Nothing;
     s->other.reset();
+    s->running = true;
     s->handle.resume();
+    s->running = false;
+    if (s->killPending && !s->done) {
+        kill(*s);
+        std::erase(active_, s);
+        return;
+    }
     if (s->done) {
         s->handle.destroy();
         s->handle = {};
@@ -144,6 +151,19 @@ void RoutineRunner::killOrphans() {
             return true;
         }
         return false;
+    });
+}
+
+void RoutineRunner::killOwnedBy(const Object& owner) {
+    const LifeToken* token = owner.lifeToken().get();
+    std::erase_if(active_, [&](const std::shared_ptr<RoutineState>& s) {
+        if (s->owner.get() != token || s->done) return false;
+        if (s->running) {
+            s->killPending = true;
+            return false;
+        }
+        kill(*s);
+        return true;
     });
 }
 

@@ -20,6 +20,8 @@ struct RoutineState {
     std::coroutine_handle<> handle;
     bool started = false;
     bool done = false;  ///< completed, or killed with its owner
+    bool running = false;      ///< its frame is on the stack right now
+    bool killPending = false;  ///< killed while running: ends when it next suspends
     Wait wait = Wait::Nothing;
     std::uint64_t wakeFrame = 0;
     double wakeTime = 0;
@@ -127,6 +129,9 @@ public:
     /// Kills every routine whose owner has been destroyed (the engine calls it after removing
     /// objects, so their frames go at once rather than at the next pass).
     void killOrphans();
+    /// Kills every routine owned by `owner` (those that wait on them carry on). A routine killed
+    /// while it runs, from its own code, ends when it next waits: nothing after that wait runs.
+    void killOwnedBy(const Object& owner);
     /// Kills all routines (engine teardown).
     void killAll();
 

@@ -296,8 +296,10 @@ void TweenSystem::kill(TweenId id) {
     }
 }
 
-void TweenSystem::killTarget(const GameObject& target) {
-    const Object* subject = &target;
+void TweenSystem::killTarget(const GameObject& target) { killOwner(target); }
+
+void TweenSystem::killOwner(const Object& owner) {
+    const Object* subject = &owner;
     bool any = false;
     for (auto* list : {&impl_->records, &impl_->pending})
         for (auto& r : *list)

@@ -68,6 +68,8 @@ public:
     void kill(TweenId id);
     /// Stops every tween of `target` (and every counter whose owner is `target`), without callbacks.
     void killTarget(const GameObject& target);
+    /// Stops every counter whose owner is `owner` (a component, say), without callbacks.
+    void killOwner(const Object& owner);
     /// Started and not yet completed, killed or stopped by its target's destruction.
     bool isRunning(TweenId id) const;
     /// How many tweens are running; those of destroyed targets leave the count at the next update.

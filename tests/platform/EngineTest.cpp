@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Event.h"
 #include "platform/SceneFile.h"
+#include "platform/TweenSystem.h"
 #include "platform/WeakRef.h"
 
 using namespace sp;
@@ -207,6 +208,63 @@ TEST_F(EngineTest, CachedWorldTransformsFollowEveryChangeAbove) {
             EXPECT_EQ(o->rotation(), w.r) << o->name();
         }
     }
+}
+
+// Work started for an object and the objects under it: a move, a counter, a scheduled call and
+// routines (one of which stops its own object while it runs).
+class Busy : public Component {
+public:
+    Busy() {
+        defineStep("Ring", [this] { notes.push_back("ring"); });
+    }
+    void begin() {
+        invoke("Ring", 0.5);
+        engine().tweens().counter(0, 10, 1.0f, [this](int) { ++counts; }, this);
+        engine().tweens().onComplete(engine().tweens().move(*gameObject(), {5, 0, 0}, 1.0f, false),
+                                     [this] { notes.push_back("arrived"); });
+        startRoutine(wait());
+    }
+    Routine wait() {
+        co_await WaitMs{300};
+        notes.push_back("woke");
+    }
+    Routine stopSelfThenWait() {
+        engine().stopActivity(*gameObject());
+        notes.push_back("ran on to its wait");
+        co_await NextFrame{};
+        notes.push_back("after the wait");
+    }
+    std::vector<std::string> notes;
+    int counts = 0;
+};
+
+TEST_F(EngineTest, StopActivityEndsEverythingRunningForAnObjectAndItsChildrenOnly) {
+    GameObject* parent = engine.createObject("Parent");
+    GameObject* child = engine.createObject("Child", parent);
+    GameObject* other = engine.createObject("Other");
+    Busy* p = parent->addComponent<Busy>();
+    Busy* c = child->addComponent<Busy>();
+    Busy* o = other->addComponent<Busy>();
+    for (Busy* b : {p, c, o}) b->begin();
+    engine.step();
+    const int countsBefore = c->counts;
+
+    engine.stopActivity(*parent);
+    engine.runFor(2.0);
+    for (Busy* b : {p, c}) {
+        EXPECT_TRUE(b->notes.empty()) << b->gameObject()->name();
+        EXPECT_LT(b->gameObject()->position().x, 1.0f) << "the move stopped where it was";
+        EXPECT_FALSE(b->isInvoking("Ring"));
+    }
+    EXPECT_EQ(c->counts, countsBefore) << "the counter stopped";
+    EXPECT_EQ(o->notes, (std::vector<std::string>{"woke", "ring", "arrived"})) << "others carry on";
+    EXPECT_TRUE(parent->activeSelf());
+
+    // A routine that stops its own object runs on to its next wait and ends there.
+    p->startRoutine(p->stopSelfThenWait());
+    engine.runFor(0.5);
+    EXPECT_EQ(p->notes, (std::vector<std::string>{"ran on to its wait"}));
+    EXPECT_EQ(engine.routines().running(), 0u);
 }
 
 TEST(EventTest, RaiseUsesASnapshotAndSkipsDeadOwners) {
