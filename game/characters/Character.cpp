@@ -152,6 +152,21 @@ void Character::CleaItems() {
         if (ref) events.OnItemTaken.raise(*this, ref->ItemType);
 }
 
+void Character::ResetForPool() {
+    GameManager* gm = GameManager::Instance(engine());
+    ObjectPoolingManager* pools = gm ? gm->ObjectPoolingManager.get() : nullptr;
+    if (pools && ItemParent) {
+        const std::vector<GameObject*> carried = ItemParent->children();
+        for (GameObject* obj : carried) {
+            if (!obj->getComponent<Item>()) continue;
+            obj->setParent(pools->ItemParent.get(), true);
+            pools->ReturnObjectToPool(obj);
+        }
+    }
+    ItemsCount.clear();
+    Items.clear();
+}
+
 void Character::HandleItemsChanged(game::ItemType type) {
     if (type != game::ItemType::None)
         SetCharacterUpperState(CharacterStateFactory::CarryingState());

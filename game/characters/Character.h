@@ -7,6 +7,7 @@
 
 #include "game/characters/ItemType.h"
 #include "game/frame/ManagerBase.h"
+#include "game/level/IPoolable.h"
 #include "platform/Ease.h"
 #include "platform/Event.h"
 #include "platform/Routine.h"
@@ -37,7 +38,7 @@ class UICharacterCanvas;
 /// Lifecycle: awake subscribes to the game-state broadcast and to its own OnItemsChanged; every
 /// onEnable puts ItemRefPos back at the stack base; start enters idle and hands free (once per
 /// object, so a character reused from a pool keeps its states); onDestroy unsubscribes.
-class Character : public ManagerBase {
+class Character : public ManagerBase, public IPoolable {
 public:
     Character();
 
@@ -119,6 +120,9 @@ public:
     /// event of the character is raised (GameEvents::OnItemTaken is, once per item returned);
     /// items still in the air are not returned and still land.
     void CleaItems();
+    /// Back in the pool: items still flying to it (their jumps already stopped) go back to the
+    /// pools too, so the next user starts with an empty back and nothing lands on it later.
+    void ResetForPool() override;
 
     // ---- targets -----------------------------------------------------------------------------
     /// Nothing for a plain character; AICharacter stores the target and announces it.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "game/characters/ItemType.h"
+#include "game/level/IPoolable.h"
 #include "platform/Component.h"
 #include "platform/WeakRef.h"
 
@@ -11,7 +12,7 @@ class ItemPlacer;
 
 /// Something a character carries. Lives on its own object; the pools hand it out and take it
 /// back, nothing destroys it during play.
-class Item : public Component {
+class Item : public Component, public IPoolable {
 public:
     int Cost = 0;  ///< sale value
     game::ItemType ItemType = game::ItemType::None;
@@ -21,6 +22,9 @@ public:
 
     /// How much the item raises a carried stack; fixed per kind.
     virtual float Height() const = 0;
+
+    /// Back in the pool: it lies in no slot any more.
+    void ResetForPool() override;
 };
 
 }  // namespace sp::game

@@ -1,8 +1,10 @@
 #include "game/stations/StationComponents.h"
 
+#include "game/characters/ItemPlacer.h"
 #include "game/stations/Door.h"
 #include "game/stations/GameTable.h"
 #include "game/stations/InteractableState.h"
+#include "game/stations/Money.h"
 #include "game/stations/Outside.h"
 #include "game/stations/TrashBox.h"
 #include "platform/ComponentRegistry.h"
@@ -21,6 +23,10 @@ void registerStationComponents(ComponentRegistry& r) {
         .shown("_characters", [](const Door& d) { return d._characters.size(); })
         .readOnly("isDoorOpen", &Door::isDoorOpen);
     r.add<Outside>("Outside").field("OutsideObject", &Outside::OutsideObject);
+    r.add<Money>("Money")
+        .field("PickupVolume", &Money::PickupVolume)
+        .readOnly("CashRegister", &Money::CashRegister)
+        .readOnly("ItemPlacer", &Money::ItemPlacer);
 }
 
 }  // namespace sp::game

@@ -241,7 +241,8 @@ TEST_F(CharacterTest, SeatedCustomerPlaysForTenSecondsThenLeavesOneGarbageAndWal
     const auto doc = nlohmann::json::parse(R"({
         "objects": [
             {"id": "pools", "name": "Pools", "components": [{"type": "ObjectPoolingManager",
-              "GarbageTemplate": {"template": "garbage"}, "ItemParent": {"ref": "items"},
+              "Items": [{"template": "garbage"}], "GarbageTemplate": {"template": "garbage"},
+              "ItemParent": {"ref": "items"},
               "AIParent": {"ref": "exit"}, "ItemCount": 1}]},
             {"id": "items", "name": "PooledItems"},
             {"id": "exit", "name": "Exit", "position": [10, 0, 0]}],
