@@ -291,4 +291,60 @@ TEST(EventTest, RaiseUsesASnapshotAndSkipsDeadOwners) {
     EXPECT_EQ(calls[1], "late 2");
 }
 
+// Keeps its subscription as a member and nothing else: no removal written by hand.
+class Listener : public Component {
+public:
+    Event<int>* source = nullptr;
+    std::vector<int>* heard = nullptr;
+    ScopedSubscription sub;
+    void awake() override { sub = source->subscribe([this](int v) { heard->push_back(v); }, this); }
+};
+
+TEST(EventTest, AScopedSubscriptionEndsWithItsOwnerWhicheverGoesFirst) {
+    Engine engine;
+    std::vector<int> heard;
+    Event<int> ev;
+    GameObject* obj = engine.createObject("Listener", nullptr, false);
+    auto* listener = obj->addComponent<Listener>();
+    listener->source = &ev;
+    listener->heard = &heard;
+    obj->setActive(true);
+    ev.raise(1);
+    engine.destroy(obj);
+    engine.step();
+    EXPECT_TRUE(ev.empty()) << "removed, not merely skipped";
+    ev.raise(2);
+    EXPECT_EQ(heard, std::vector<int>{1});
+
+    // The event goes first: the subscription has nothing left to remove.
+    auto shortLived = std::make_unique<Event<int>>();
+    ScopedSubscription outlives = shortLived->subscribe([&](int v) { heard.push_back(v); });
+    EXPECT_TRUE(outlives.active());
+    shortLived.reset();
+    EXPECT_FALSE(outlives.active());
+    outlives.reset();
+
+    // Assigning ends the one held; a moved subscription and a moved event stay paired.
+    heard.clear();
+    Event<int> a;
+    ScopedSubscription sub = a.subscribe([&](int v) { heard.push_back(10 + v); });
+    sub = a.subscribe([&](int v) { heard.push_back(20 + v); });
+    EXPECT_EQ(a.size(), 1u);
+    Event<int> b = std::move(a);
+    ScopedSubscription moved = std::move(sub);
+    EXPECT_FALSE(sub.active());
+    EXPECT_TRUE(a.empty()) << "a moved-from event is empty and usable";
+    b.raise(1);
+    EXPECT_EQ(heard, std::vector<int>{21});
+    moved.reset();
+    EXPECT_TRUE(b.empty());
+
+    // A copy has the handlers but not the subscriptions.
+    ScopedSubscription original = b.subscribe([&](int v) { heard.push_back(30 + v); });
+    Event<int> copy = b;
+    original.reset();
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(copy.size(), 1u);
+}
+
 }  // namespace
