@@ -8,6 +8,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Event.h"
+#include "platform/MemoryPrefs.h"
 #include "platform/SceneFile.h"
 #include "platform/TweenSystem.h"
 #include "platform/WeakRef.h"
@@ -265,6 +266,33 @@ TEST_F(EngineTest, StopActivityEndsEverythingRunningForAnObjectAndItsChildrenOnl
     engine.runFor(0.5);
     EXPECT_EQ(p->notes, (std::vector<std::string>{"ran on to its wait"}));
     EXPECT_EQ(engine.routines().running(), 0u);
+}
+
+// While the save can't be written, play goes on: values stay in memory, the engine tries the
+// flush again the next frame and then once a game second, and stops once it went through.
+TEST_F(EngineTest, AFailedFlushIsRetriedUntilItGoesThrough) {
+    auto owned = std::make_unique<MemoryPrefs>();
+    MemoryPrefs& store = *owned;
+    engine.setPrefs(std::move(owned));
+    store.setUnavailable("disk on fire");
+    store.setInt("coins", 10);
+    EXPECT_FALSE(store.flush());
+    store.setInt("coins", 20);
+
+    engine.step(0.1);  // the retry on the next frame fails too
+    EXPECT_EQ(store.lastError(), "disk on fire");
+    EXPECT_EQ(store.getInt("coins"), 20);
+    store.setUnavailable("");
+    engine.runFor(0.8, 0.1);
+    EXPECT_EQ(store.flushCount(), 0) << "no retry before a second has passed";
+    engine.runFor(0.2, 0.1);
+    EXPECT_EQ(store.flushCount(), 1);
+    EXPECT_EQ(store.lastError(), "");
+    EXPECT_EQ(store.durableEntries(), (std::vector<std::pair<std::string, int32_t>>{{"coins", 20}}));
+
+    store.setInt("coins", 30);  // pending without a failure: the game decides when to flush
+    engine.runFor(3, 0.1);
+    EXPECT_EQ(store.flushCount(), 1);
 }
 
 TEST(EventTest, RaiseUsesASnapshotAndSkipsDeadOwners) {
