@@ -40,10 +40,7 @@ class TweenSystem;
 ///     new file is read and checked, non-persistent objects are destroyed (onDisable,
 ///     onDestroy), the new scene's objects are created and get awake/onEnable in scene order.
 ///     So a scene's objects always have their first frame before a load they asked for in
-///     their creation step replaces them;
-/// 10. a flush of the prefs store that failed is tried again, on the first frame after the
-///     failure and then every kFlushRetrySeconds of game time, until one succeeds. Until then
-///     every value set stays in memory (the store keeps it pending).
+///     their creation step replaces them.
 /// Hooks run in scene order (see Component). Objects activated during a pass get their start()
 /// at step 1 of the next frame and join the hook passes from then on.
 ///
@@ -124,9 +121,6 @@ public:
     ComponentRegistry& registry() { return *registry_; }
     Log& log() { return log_; }
     Random& random() { return random_; }
-    /// Game seconds between attempts to flush a store whose last flush failed.
-    static constexpr double kFlushRetrySeconds = 1.0;
-
     /// The prefs store. An in-memory one until setPrefs gives another.
     PrefsStore& prefs() { return *prefs_; }
     void setPrefs(std::unique_ptr<PrefsStore> store);
@@ -163,13 +157,11 @@ private:
     void runStarts();
     void destroyNow(const std::vector<GameObject*>& roots);
     void destroyPending();
-    void retryFailedFlush();
     void forEachLive(void (Component::*hook)());
 
     Clock clock_;
     int targetFrameRate_ = -1;
     bool quit_ = false;
-    double nextFlushRetry_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
     std::vector<GameObject*> rootOrder_;                // live roots, scene order

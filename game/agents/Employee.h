@@ -15,6 +15,8 @@ public:
     virtual Routine ChooseAction() { co_return; }
     /// The idle state waits for ChooseAction before it checks for a walk.
     Routine idleChoice() override { return ChooseAction(); }
+    /// A shelf it was not sent to does not take its items.
+    bool keepsToItsStation() const override { return true; }
 };
 
 }  // namespace sp::game

@@ -10,7 +10,13 @@ namespace sp::game {
 
 void AICharacter::awake() {
     Character::awake();
-    targetChangedSub_ = OnTargetChanged.subscribe([this] { HandleTargetChanged(); }, this);
+    targetChangedSub_ = OnTargetChanged.add([this] { HandleTargetChanged(); }, this);
+}
+
+void AICharacter::onDestroy() {
+    Character::onDestroy();
+    OnTargetChanged.remove(targetChangedSub_);
+    targetChangedSub_ = 0;
 }
 
 bool AICharacter::CheckInput() {

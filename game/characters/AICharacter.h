@@ -13,6 +13,7 @@ public:
 
     /// Character's creation step, then its own target handler is subscribed.
     void awake() override;
+    void onDestroy() override;
 
     /// True while 0.1 or more from Target on x or z (height ignored).
     bool CheckInput() override;
@@ -25,7 +26,7 @@ private:
     /// Away from the new target: a fresh path-following state.
     void HandleTargetChanged();
 
-    ScopedSubscription targetChangedSub_;
+    Subscription targetChangedSub_ = 0;
 };
 
 }  // namespace sp::game

@@ -37,7 +37,7 @@ class UICharacterCanvas;
 ///
 /// Lifecycle: awake subscribes to the game-state broadcast and to its own OnItemsChanged; every
 /// onEnable puts ItemRefPos back at the stack base; start enters idle and hands free (once per
-/// object, so a character reused from a pool keeps its states); the subscriptions end with it.
+/// object, so a character reused from a pool keeps its states); onDestroy unsubscribes.
 class Character : public ManagerBase, public IPoolable {
 public:
     Character();
@@ -156,6 +156,12 @@ public:
     virtual bool emptiesIntoBin() const { return true; }
     /// Whether standing in an outside zone shows the zone's object (the player's view only).
     virtual bool seesOutside() const { return false; }
+    /// Whether the character buys what it stands on: price pads count down for it and spend its
+    /// money, and stations announce its arrival (OnPlayerIn). The player.
+    virtual bool paysAtPads() const { return false; }
+    /// Whether stations other than its Interactable pass it over instead of taking its items
+    /// (an employee on a job elsewhere walks through).
+    virtual bool keepsToItsStation() const { return false; }
 
     /// The joystick's two values (horizontal, vertical) as the control reports them; zero when
     /// no joystick is reachable through the game manager's UI.
@@ -167,6 +173,7 @@ public:
     void onEnable() override;
     void start() override;
     void fixedUpdate() override;
+    void onDestroy() override;
     void onTriggerEnter(GameObject* other) override;
     void onTriggerExit(GameObject* other) override;
 
@@ -178,7 +185,7 @@ private:
     void raiseRefPos(float dy);
 
     game::ItemType _currentItem = game::ItemType::None;
-    ScopedSubscription itemsChangedSub_;
+    Subscription itemsChangedSub_ = 0;
 };
 
 }  // namespace sp::game

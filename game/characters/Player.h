@@ -19,6 +19,8 @@ public:
     bool showsFullLabel() const override { return true; }
     /// The outside zones show what lies outside while the player stands in them.
     bool seesOutside() const override { return true; }
+    /// Price pads count down while the player stands on them, spending its money.
+    bool paysAtPads() const override { return true; }
 };
 
 }  // namespace sp::game

@@ -5,9 +5,9 @@
 
 namespace sp::game {
 
-ScopedSubscription UIBase::listenToButton(UiButton& button, std::function<void()> handler) {
+Subscription UIBase::listenToButton(UiButton& button, std::function<void()> handler) {
     WeakRef<UiButton> pressed(&button);
-    return button.onClick.subscribe(
+    return button.onClick.add(
         [this, pressed, handler = std::move(handler)] {
             if (pressed) GameEvents::Of(engine()).OnButtonPressed.raise(pressed->gameObject()->name());
             handler();

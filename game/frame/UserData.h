@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/frame/GlobalConsts.h"
 #include "platform/Event.h"
 
 namespace sp {
@@ -14,8 +15,8 @@ namespace sp::game {
 /// read refreshes the cache from it.
 class UserData {
 public:
-    static constexpr const char* _currentLevelKey = "CurrentLevelInt";
-    static constexpr const char* _currencyKey = "CurrencyInt";
+    static constexpr const char* _currentLevelKey = GlobalConsts::Keys::CurrentLevelInt;
+    static constexpr const char* _currencyKey = GlobalConsts::Keys::CurrencyInt;
 
     /// The balance: the stored value when there is one, else the cached one (0 at first).
     static int GetCurrency(Engine& engine);

@@ -12,7 +12,10 @@
 #include "game/characters/Garbage.h"
 #include "game/level/LevelManager.h"
 #include "game/level/ObjectPoolingManager.h"
+#include "game/stations/CashRegister.h"
 #include "game/stations/Money.h"
+#include "game/stations/TrashBox.h"
+#include "game/characters/Player.h"
 #include "platform/ComponentRegistry.h"
 
 namespace sp::game {
@@ -84,7 +87,22 @@ void registerLevelComponents(ComponentRegistry& r) {
             requireKind<Customer>(r, "CustomerTemplates", p.CustomerTemplates, "Customer");
             requireKind<Employee>(r, "EmployeeTemplate", p.EmployeeTemplate, "Employee");
         });
-    r.add<LevelManager>("LevelManager").field("SprHappy", &LevelManager::SprHappy);
+    r.add<LevelManager>("LevelManager")
+        .field("SprCashRegister", &LevelManager::SprCashRegister)
+        .field("SprGameTable", &LevelManager::SprGameTable)
+        .field("SprHappy", &LevelManager::SprHappy)
+        .field("SprSad", &LevelManager::SprSad)
+        .field("TrashBox", &LevelManager::TrashBox)
+        .shown("Shelves", [](const LevelManager& m) { return m.Shelves.size(); })
+        .shown("Machines", [](const LevelManager& m) { return m.Machines.size(); })
+        .shown("GameTables", [](const LevelManager& m) { return m.GameTables.size(); })
+        .readOnly("CashRegister", &LevelManager::CashRegister)
+        .field("Player", &LevelManager::Player)
+        .field("MaxCustomerCapacity", &LevelManager::MaxCustomerCapacity)
+        .field("CustomerDelayTime", &LevelManager::CustomerDelayTime)
+        .field("HRCam", &LevelManager::HRCam)
+        .readOnly("Control", &LevelManager::Control)
+        .field("EmployeeCost", &LevelManager::EmployeeCost);
 }
 
 }  // namespace sp::game

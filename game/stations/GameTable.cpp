@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/characters/Garbage.h"
+#include "game/frame/GameManager.h"
+#include "game/level/LevelManager.h"
 
 namespace sp::game {
 
@@ -10,6 +12,11 @@ void GameTable::AddGarbages(Garbage* garbage) {
     if (!garbage) return;
     if (std::find(Garbages.begin(), Garbages.end(), garbage) != Garbages.end()) return;
     Garbages.emplace_back(garbage);
+}
+
+void GameTable::start() {
+    GameManager* gm = GameManager::Instance(engine());
+    if (gm && gm->LevelManager) gm->LevelManager->GameTables.emplace_back(this);
 }
 
 }  // namespace sp::game

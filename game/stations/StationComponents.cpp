@@ -1,19 +1,102 @@
 #include "game/stations/StationComponents.h"
 
+#include <nlohmann/json.hpp>
+
+#include "game/agents/Customer.h"
+#include "game/characters/Item.h"
 #include "game/characters/ItemPlacer.h"
+#include "game/stations/CashRegister.h"
 #include "game/stations/Door.h"
 #include "game/stations/GameTable.h"
 #include "game/stations/InteractableState.h"
+#include "game/stations/Machine.h"
 #include "game/stations/Money.h"
 #include "game/stations/Outside.h"
+#include "game/stations/Shelf.h"
 #include "game/stations/TrashBox.h"
+#include "game/ui/UIShelfCanvas.h"
+#include "platform/Animator.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Ui.h"
 
 namespace sp::game {
 
+namespace {
+
+using nlohmann::json;
+
+/// Names of the live objects in a list of references, in list order (state dumps).
+template <class T>
+json names(const std::vector<WeakRef<T>>& list) {
+    json out = json::array();
+    for (const WeakRef<T>& ref : list)
+        if (ref) out.push_back(ref->gameObject()->name());
+    return out;
+}
+
+/// What a station's "FULL" sign shows: "FULL" while it is up, "" while it is down.
+json sign(const WeakRef<UIShelfCanvas>& canvas) {
+    if (!canvas || !canvas->TxtFull) return json();
+    const UiText& txt = *canvas->TxtFull;
+    return txt.gameObject()->activeInHierarchy() ? json(txt.text) : json("");
+}
+
+}  // namespace
+
 void registerStationComponents(ComponentRegistry& r) {
     r.defineEnum<InteractableState>(enumNames(kInteractableStates));
-    r.add<GameTable>("GameTable").shown("Garbages", [](const GameTable& t) { return t.Garbages.size(); });
+
+    r.add<Machine>("Machine")
+        .field("NextObject", &Machine::NextObject)
+        .field("AITarget", &Machine::AITarget)
+        .field("AnimController", &Machine::AnimController)
+        .field("Cost", &Machine::Cost)
+        .field("Passive", &Machine::Passive)
+        .field("Active", &Machine::Active)
+        .field("TxtCost", &Machine::TxtCost)
+        .field("CurrentState", &Machine::CurrentState)
+        .field("Type", &Machine::Type)
+        .field("ID", &Machine::ID)
+        .field("ItemPlacer", &Machine::ItemPlacer)
+        .shown("Items", [](const Machine& m) { return m.Items.size(); })
+        .field("MoneyVfx", &Machine::MoneyVfx)
+        .field("Canvas", &Machine::Canvas)
+        .field("PadFill", &Machine::PadFill)
+        .field("_removeItemDuration", &Machine::_removeItemDuration)
+        .field("_capacity", &Machine::_capacity)
+        .field("_produceItemDuration", &Machine::_produceItemDuration)
+        .shown("_characters", [](const Machine& m) { return names(m._characters); })
+        .shown("FULL", [](const Machine& m) { return sign(m.Canvas); });
+
+    r.add<Shelf>("Shelf")
+        .field("NextObject", &Shelf::NextObject)
+        .field("AnimController", &Shelf::AnimController)
+        .field("Cost", &Shelf::Cost)
+        .field("Passive", &Shelf::Passive)
+        .field("Active", &Shelf::Active)
+        .field("ID", &Shelf::ID)
+        .field("CurrentItem", &Shelf::CurrentItem)
+        .field("ItemPlacerList", &Shelf::ItemPlacerList)
+        .shown("Items", [](const Shelf& s) { return s.Items.size(); })
+        .shown("Capacity", [](const Shelf& s) { return s.ItemPlacerList.size(); })
+        .shown("Customers", [](const Shelf& s) { return names(s.Customers); })
+        .field("AITarget", &Shelf::AITarget)
+        .field("CustomerCapacity", &Shelf::CustomerCapacity)
+        .shown("_characters", [](const Shelf& s) { return names(s._characters); })
+        .field("CurrentState", &Shelf::CurrentState)
+        .field("TxtCost", &Shelf::TxtCost)
+        .field("ShelfCanvas", &Shelf::ShelfCanvas)
+        .field("MoneyVfx", &Shelf::MoneyVfx)
+        .field("PadFill", &Shelf::PadFill)
+        .shown("FULL", [](const Shelf& s) { return sign(s.ShelfCanvas); });
+
+    r.add<CashRegister>("CashRegister").shown("Customers", [](const CashRegister& c) { return names(c.Customers); });
+    r.add<GameTable>("GameTable")
+        .field("CustomerPlacers", &GameTable::CustomerPlacers)
+        .field("CurrentState", &GameTable::CurrentState)
+        .shown("Garbages", [](const GameTable& t) { return t.Garbages.size(); });
     r.add<TrashBox>("TrashBox")
         .shown("_characters", [](const TrashBox& t) { return t._characters.size(); })
         .field("ItemParent", &TrashBox::ItemParent);

@@ -1,20 +1,26 @@
 #pragma once
-#include "game/ui/UIButtonGroup.h"
+#include "game/frame/UIBase.h"
+#include "platform/Event.h"
 #include "platform/Ui.h"
 #include "platform/WeakRef.h"
 
 namespace sp::game {
 
 /// The game-over screen: its button loads the same level again.
-class UIGameOverMenuGroup : public UIButtonGroup {
+class UIGameOverMenuGroup : public UIBase {
 public:
     WeakRef<UiButton> BtnGameOver;
+
+    /// Wires FunGameOver to the button's click (no button: nothing to wire).
+    void awake() override;
+    /// Unwires it again, for buttons that outlive the screen.
+    void onDestroy() override;
 
     /// Reloads the level scene at the same level (the state turns None at once).
     void FunGameOver();
 
-protected:
-    std::vector<ButtonHandler> buttons() override { return {{BtnGameOver.get(), [this] { FunGameOver(); }}}; }
+private:
+    Subscription click_ = 0;
 };
 
 }  // namespace sp::game

@@ -1,0 +1,261 @@
+#include "game/stations/Machine.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "game/characters/Character.h"
+#include "game/characters/Item.h"
+#include "game/frame/GameManager.h"
+#include "game/frame/GlobalConsts.h"
+#include "game/level/LevelManager.h"
+#include "game/level/ObjectPoolingManager.h"
+#include "game/stations/Handover.h"
+#include "game/ui/UICharacterCanvas.h"
+#include "game/ui/UIShelfCanvas.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Prefs.h"
+#include "platform/TweenSystem.h"
+#include "platform/Ui.h"
+
+namespace sp::game {
+
+using Keys = GlobalConsts::Keys;
+
+Machine::Machine()
+    : _unlock(*this, Cost, _tween, AnimController, TxtCost, PaidUnlock::kStationPad,
+              PaidUnlock::Hooks{
+                  [this] { return Passive.get(); },
+                  [this] {
+                      engine().prefs().setInt(_costInt, Cost);
+                      engine().prefs().setInt(_currentstateInt, static_cast<int>(CurrentState));
+                  },
+                  [this] { SetCurrentState(InteractableState::Active, false); },
+                  {}}) {
+    defineStep("InvokeInteraction", [this] { InvokeInteraction(); });
+    defineStep("ProduceItem", [this] { ProduceItem(); });
+    _unlock.SetPadFill(&PadFill);
+}
+
+// ---- lifecycle ---------------------------------------------------------------------------------
+
+void Machine::awake() {
+    _itemCount = Keys::ForId(ID, Keys::MachineItemCount);
+    _itemTypeInt = Keys::ForId(ID, Keys::MachineItemType);
+    _currentstateInt = Keys::ForId(ID, Keys::MachineCurrentState);
+    _costInt = Keys::ForId(ID, Keys::MachineCost);
+    _produceItemInt = Keys::ForId(ID, Keys::MachineProduceItem);
+    _capacityInt = Keys::ForId(ID, Keys::MachineCapacity);
+    _unlock.RememberFullPrice();
+}
+
+void Machine::start() {
+    LoadObjectData();
+    GameManager* gm = GameManager::Instance(engine());
+    if (gm) _stateSub = gm->OnGameStateChanged.add([this](GameState s) { OnGameStateChanged(s); }, this);
+    if (gm && gm->LevelManager) gm->LevelManager->Machines.emplace_back(this);
+}
+
+void Machine::onDisable() {
+    if (!_loaded) return;  // nothing read yet: a save now would overwrite the progress unread
+    try {
+        SaveObjectData();
+    } catch (...) {
+        // a machine being torn down never breaks the teardown
+    }
+}
+
+void Machine::onApplicationQuit() {
+    if (_loaded) SaveObjectData();
+    if (GameManager* gm = GameManager::Instance(engine())) gm->OnGameStateChanged.remove(_stateSub);
+    _stateSub = 0;
+}
+
+// ---- saving ------------------------------------------------------------------------------------
+
+void Machine::SaveObjectData() {
+    PrefsStore& prefs = engine().prefs();
+    prefs.setInt(_costInt, Cost);
+    prefs.setInt(_currentstateInt, static_cast<int>(CurrentState));
+    // While the load is putting the saved pile back, the saved pile, interval and capacity stay
+    // as they are: they are what is about to be shown.
+    if (!_restoring) {
+        prefs.setInt(_itemCount, static_cast<int>(Items.size()));
+        prefs.setInt(_itemTypeInt, static_cast<int>(Type));
+        prefs.setInt(_produceItemInt, _produceItemDuration);
+        prefs.setInt(_capacityInt, _capacity);
+    }
+    prefs.flush();
+}
+
+void Machine::LoadObjectData() {
+    PrefsStore& prefs = engine().prefs();
+    // Values that cannot come from this game (a negative price, an unknown state, an interval of
+    // 0 or less, a negative capacity) are ignored: the scene's stand.
+    if (prefs.hasKey(_costInt) && prefs.getInt(_costInt) >= 0) Cost = prefs.getInt(_costInt);
+    if (prefs.hasKey(_currentstateInt)) {
+        const int s = prefs.getInt(_currentstateInt);
+        if (s == 0 || s == 1) CurrentState = static_cast<InteractableState>(s);
+    }
+    // Taken before the state change below, whose save rewrites the keys.
+    int pile = 0;
+    game::ItemType pileType = game::ItemType::None;
+    if (prefs.hasKey(_itemTypeInt) && prefs.hasKey(_itemCount)) {
+        pile = std::clamp(prefs.getInt(_itemCount), 0, kMostRestoredPile);
+        pileType = static_cast<game::ItemType>(prefs.getInt(_itemTypeInt));
+    }
+    std::optional<int> interval, capacity;
+    if (prefs.hasKey(_produceItemInt) && prefs.getInt(_produceItemInt) > 0) interval = prefs.getInt(_produceItemInt);
+    if (prefs.hasKey(_capacityInt) && prefs.getInt(_capacityInt) >= 0) capacity = prefs.getInt(_capacityInt);
+
+    _restoring = true;
+    SetCurrentState(CurrentState, true);
+    _restoring = false;
+    _loaded = true;
+
+    if (CurrentState == InteractableState::Active) {
+        // Only a pile of the machine's own kind is restored; every item on it is of Type.
+        GameManager* gm = GameManager::Instance(engine());
+        ObjectPoolingManager* pools = gm ? gm->ObjectPoolingManager.get() : nullptr;
+        if (pools && pileType == Type) {
+            for (int i = 0; i < pile; ++i) {
+                Item* item = pools->GetItemFromPool(pileType);
+                if (!item) break;  // no template for it: nothing more will come
+                AddItems(item, true);
+            }
+        }
+        if (interval) _produceItemDuration = *interval;
+        if (capacity) _capacity = *capacity;
+    }
+    SaveObjectData();  // what is shown is what is saved
+}
+
+// ---- states ------------------------------------------------------------------------------------
+
+void Machine::SetCurrentState(InteractableState newState, bool isLoad) {
+    if (newState == InteractableState::Active) {
+        CurrentState = newState;
+        if (Passive) Passive->setActive(false);
+        if (Active) Active->setActive(true);
+        OnActiveChanged.raise();
+        GameManager* gm = GameManager::Instance(engine());
+        if (gm && gm->CurrentGameState == GameState::InGame) {
+            cancelInvoke("ProduceItem");
+            invoke("ProduceItem", _produceItemDuration);
+        }
+        for (const WeakRef<GameObject>& next : NextObject)
+            if (next) next->setActive(true);
+        if (!isLoad) {
+            if (GameObject* active = Active.get()) {
+                active->setLocalScale(glm::vec3(0.0f));
+                engine().tweens().scale(*active, glm::vec3(1.0f), 0.2f);
+            }
+            if (MoneyVfx) MoneyVfx->play();
+        }
+    } else {
+        CurrentState = newState;
+        if (Passive) Passive->setActive(true);
+        _unlock.ShowCost();
+        if (Active) Active->setActive(false);
+    }
+    SaveObjectData();
+}
+
+void Machine::OnGameStateChanged(GameState newState) {
+    // Every machine, bought or not, and without cancelling a pending step: a second entry into
+    // play runs a second production schedule beside the first.
+    if (newState == GameState::InGame) invoke("ProduceItem", _produceItemDuration);
+}
+
+// ---- production --------------------------------------------------------------------------------
+
+void Machine::ProduceItem() {
+    if (CurrentState == InteractableState::Active && static_cast<int>(Items.size()) < _capacity) {
+        GameManager* gm = GameManager::Instance(engine());
+        ObjectPoolingManager* pools = gm ? gm->ObjectPoolingManager.get() : nullptr;
+        if (Item* item = pools ? pools->GetItemFromPool(Type) : nullptr) {
+            GameObject* obj = item->gameObject();
+            if (ItemPlacer) obj->setPosition(ItemPlacer->position());
+            obj->setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            AddItems(item, false);
+        }
+    }
+    invoke("ProduceItem", _produceItemDuration);
+}
+
+void Machine::moveItemPlacer(float dy) {
+    if (GameObject* placer = ItemPlacer.get()) placer->setPosition(placer->position() + glm::vec3(0.0f, dy, 0.0f));
+}
+
+void Machine::AddItems(Item* item, bool isLoad) {
+    if (isLoad && ItemPlacer) item->gameObject()->setPosition(ItemPlacer->position());
+    Items.emplace_back(item);
+    OnItemsChanged();
+    moveItemPlacer(item->Height());
+}
+
+void Machine::RemoveItems(Item* item, Character* character) {
+    if (auto it = std::find(Items.begin(), Items.end(), item); it != Items.end()) Items.erase(it);
+    OnItemsChanged();
+    moveItemPlacer(-item->Height());
+    character->AddItemList(item);
+}
+
+void Machine::OnItemsChanged() {
+    if (Canvas) Canvas->UpdateText(static_cast<int>(Items.size()) == _capacity);
+}
+
+// ---- characters --------------------------------------------------------------------------------
+
+void Machine::Interaction(Character* character) {
+    if (!character) return;
+    const bool listed = std::find(_characters.begin(), _characters.end(), character) != _characters.end();
+    if (CurrentState == InteractableState::Active) {
+        if (!listed) {
+            _characters.emplace_back(character);
+            if (IsPlayer(character)) OnPlayerIn.raise();
+        }
+    } else if (IsPlayer(character)) {
+        if (!listed) _characters.emplace_back(character);
+        PassiveInteraction();
+    }
+    InvokeInteraction();
+}
+
+void Machine::PassiveInteraction() {
+    Character* payer = _characters.empty() ? nullptr : _characters.front().get();
+    _unlock.Start(payer);
+}
+
+void Machine::InvokeInteraction() {
+    if (CurrentState == InteractableState::Active) {
+        // A copy: handing an item over runs the character's handlers.
+        const std::vector<WeakRef<Character>> inside = _characters;
+        for (const WeakRef<Character>& ref : inside) {
+            Character* c = ref.get();
+            if (!c) continue;
+            if (!Items.empty() && TakesItem(*c, Type)) {
+                Item* top = Items.back().get();
+                if (top) RemoveItems(top, c);
+                else Items.pop_back();  // an item destroyed under the pile: drop it
+            } else if (static_cast<int>(c->ItemsCount.size()) == c->ItemCapacity && c->showsFullLabel()) {
+                if (UICharacterCanvas* bubble = c->CharacterCanvas.get()) {
+                    if (bubble->TxtItemAmount) bubble->TxtItemAmount->gameObject()->setActive(true);
+                    bubble->UpdateTxt("FULL");
+                }
+            }
+        }
+    }
+    invoke("InvokeInteraction", _removeItemDuration);
+}
+
+void Machine::EndInteraction(Character* character) {
+    if (CurrentState == InteractableState::Passive) _unlock.Leave(character);
+    if (auto it = std::find(_characters.begin(), _characters.end(), character); it != _characters.end())
+        _characters.erase(it);
+    if (_characters.empty()) cancelInvoke("InvokeInteraction");
+}
+
+}  // namespace sp::game

@@ -1,0 +1,283 @@
+#include "game/stations/Shelf.h"
+
+#include <algorithm>
+
+#include "game/agents/Customer.h"
+#include "game/characters/Character.h"
+#include "game/characters/Item.h"
+#include "game/characters/ItemPlacer.h"
+#include "game/frame/GameManager.h"
+#include "game/frame/GlobalConsts.h"
+#include "game/level/LevelManager.h"
+#include "game/level/ObjectPoolingManager.h"
+#include "game/stations/CashRegister.h"
+#include "game/stations/Handover.h"
+#include "game/ui/UIShelfCanvas.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Prefs.h"
+#include "platform/TweenSystem.h"
+#include "platform/Ui.h"
+
+namespace sp::game {
+
+using Keys = GlobalConsts::Keys;
+
+namespace {
+constexpr double kPassPeriod = 0.1;  // seconds between passes while anyone is inside
+}
+
+Shelf::Shelf()
+    : _unlock(*this, Cost, _tween, AnimController, TxtCost, PaidUnlock::kStationPad,
+              PaidUnlock::Hooks{
+                  [this] { return Passive.get(); },
+                  [this] {
+                      engine().prefs().setInt(_costInt, Cost);
+                      engine().prefs().setInt(_currentstateInt, static_cast<int>(CurrentState));
+                  },
+                  [this] { SetCurrentState(InteractableState::Active, false); },
+                  {}}) {
+    defineStep("VInteraction", [this] { VInteraction(); });
+    _unlock.SetPadFill(&PadFill);
+}
+
+// ---- lifecycle ---------------------------------------------------------------------------------
+
+void Shelf::awake() {
+    _itemCount = Keys::ForId(ID, Keys::ShelfItemCount);
+    _itemTypeInt = Keys::ForId(ID, Keys::ShelfItemType);
+    _currentstateInt = Keys::ForId(ID, Keys::ShelfCurrentState);
+    _costInt = Keys::ForId(ID, Keys::ShelfCost);
+    _unlock.RememberFullPrice();
+}
+
+void Shelf::start() {
+    LoadObjectData();
+    OnItemsChanged();
+    GameManager* gm = GameManager::Instance(engine());
+    if (gm && gm->LevelManager) gm->LevelManager->AddShelvesList(this);
+}
+
+void Shelf::onDisable() {
+    if (!_loaded) return;  // nothing read yet: a save now would overwrite the progress unread
+    try {
+        SaveObjectData();
+    } catch (...) {
+        // a shelf being torn down never breaks the teardown
+    }
+}
+
+void Shelf::onApplicationQuit() {
+    if (_loaded) SaveObjectData();
+}
+
+// ---- saving ------------------------------------------------------------------------------------
+
+void Shelf::SaveObjectData() {
+    PrefsStore& prefs = engine().prefs();
+    prefs.setInt(_costInt, Cost);
+    prefs.setInt(_currentstateInt, static_cast<int>(CurrentState));
+    if (CurrentState != InteractableState::Active) return;  // a passive shelf leaves the flush to others
+    if (!_restoring) {
+        prefs.setInt(_itemCount, static_cast<int>(Items.size()));
+        prefs.setInt(_itemTypeInt, static_cast<int>(CurrentItem));
+    }
+    prefs.flush();
+}
+
+void Shelf::LoadObjectData() {
+    PrefsStore& prefs = engine().prefs();
+    // Values that cannot come from this game (a negative price, an unknown state) are ignored.
+    if (prefs.hasKey(_costInt) && prefs.getInt(_costInt) >= 0) Cost = prefs.getInt(_costInt);
+    if (prefs.hasKey(_currentstateInt)) {
+        const int s = prefs.getInt(_currentstateInt);
+        if (s == 0 || s == 1) CurrentState = static_cast<InteractableState>(s);
+    }
+    // The stock, taken before the state change below saves.
+    int stock = 0;
+    game::ItemType stockType = game::ItemType::None;
+    if (prefs.hasKey(_itemTypeInt)) {
+        stockType = static_cast<game::ItemType>(prefs.getInt(_itemTypeInt));
+        stock = std::max(prefs.getInt(_itemCount), 0);
+    }
+
+    _restoring = true;
+    SetCurrentState(CurrentState, true);
+    _restoring = false;
+    _loaded = true;
+    if (CurrentState != InteractableState::Active) return;
+
+    OnItemsChanged();
+    // Only the shelf's own kind, and only as many as there are free slots: an item taken from
+    // the pool with nowhere to go would stay switched on, floating where it was.
+    GameManager* gm = GameManager::Instance(engine());
+    ObjectPoolingManager* pools = gm ? gm->ObjectPoolingManager.get() : nullptr;
+    if (pools && stockType == CurrentItem) {
+        for (int i = 0; i < stock && ChoosePlace(); ++i) {
+            Item* item = pools->GetItemFromPool(stockType);
+            if (!item) break;
+            AddItemFromItems(item, true);
+        }
+    }
+    SaveObjectData();  // what is shown is what is saved
+}
+
+// ---- states ------------------------------------------------------------------------------------
+
+void Shelf::SetCurrentState(InteractableState newState, bool isLoad) {
+    if (newState == InteractableState::Active) {
+        CurrentState = newState;
+        if (Passive) Passive->setActive(false);
+        if (Active) Active->setActive(true);
+        OnActiveChanged.raise();
+        for (const WeakRef<GameObject>& next : NextObject)
+            if (next) next->setActive(true);
+        if (!isLoad) {
+            if (GameObject* active = Active.get()) {
+                active->setLocalScale(glm::vec3(0.0f));
+                engine().tweens().scale(*active, glm::vec3(1.0f), 0.2f);
+            }
+            if (MoneyVfx) MoneyVfx->play();
+        }
+    } else {
+        CurrentState = newState;
+        if (Passive) Passive->setActive(true);
+        _unlock.ShowCost();
+        if (Active) Active->setActive(false);
+    }
+    SaveObjectData();
+}
+
+// ---- customers and slots -----------------------------------------------------------------------
+
+void Shelf::AddCustomerList(Customer* customer) {
+    if (!customer) return;
+    if (std::find(Customers.begin(), Customers.end(), customer) == Customers.end()) Customers.emplace_back(customer);
+}
+
+void Shelf::RemoveCustomerList(Customer* customer) {
+    if (auto it = std::find(Customers.begin(), Customers.end(), customer); it != Customers.end()) Customers.erase(it);
+}
+
+game::ItemPlacer* Shelf::ChoosePlace() {
+    for (const WeakRef<game::ItemPlacer>& slot : ItemPlacerList)
+        if (slot && !slot->IsItFull) return slot.get();
+    return nullptr;
+}
+
+void Shelf::AddItemFromItems(Item* item, bool isLoad) {
+    game::ItemPlacer* place = ChoosePlace();
+    if (!place || !item) return;
+    GameObject* obj = item->gameObject();
+    obj->setParent(place->gameObject(), true);
+    place->IsItFull = true;
+    item->Placer = place;
+    Items.emplace_back(item);
+    OnItemsChanged();
+    if (isLoad) {
+        obj->setLocalPosition(glm::vec3(0.0f));
+        obj->setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+}
+
+Item* Shelf::RemoveItemFromItems(Character* /*character*/) {
+    while (!Items.empty()) {
+        WeakRef<Item> last = Items.back();
+        Items.pop_back();
+        Item* item = last.get();
+        if (!item) continue;  // destroyed under the shelf: nothing to hand over
+        if (item->Placer) item->Placer->IsItFull = false;
+        return item;
+    }
+    return nullptr;
+}
+
+void Shelf::OnItemsChanged() {
+    if (ShelfCanvas) ShelfCanvas->UpdateText(Items.size() == ItemPlacerList.size());
+}
+
+// ---- characters --------------------------------------------------------------------------------
+
+void Shelf::Interaction(Character* character) {
+    if (!character) return;
+    const bool listed = std::find(_characters.begin(), _characters.end(), character) != _characters.end();
+    if (CurrentState == InteractableState::Active) {
+        if (!listed) {
+            _characters.emplace_back(character);
+            if (IsPlayer(character)) OnPlayerIn.raise();
+        }
+    } else if (IsPlayer(character)) {
+        if (!listed) _characters.emplace_back(character);
+        PassiveInteraction();
+    }
+    VInteraction();
+}
+
+void Shelf::PassiveInteraction() {
+    Character* payer = _characters.empty() ? nullptr : _characters.front().get();
+    _unlock.Start(payer);
+}
+
+void Shelf::VInteraction() {
+    if (CurrentState == InteractableState::Active) {
+        OnItemsChanged();
+        // A copy: handing items over runs the characters' handlers.
+        const std::vector<WeakRef<Character>> inside = _characters;
+        for (const WeakRef<Character>& ref : inside) {
+            Character* c = ref.get();
+            if (!c) continue;
+            if (auto* customer = dynamic_cast<Customer*>(c)) {
+                if (customer->Interactable.get() != this) continue;  // sent to another shelf
+                if (!Items.empty() && TakesItem(*customer, CurrentItem)) {
+                    customer->AddItemList(RemoveItemFromItems(customer));
+                } else if (static_cast<int>(customer->Items.size()) == customer->ItemCapacity) {
+                    GameManager* gm = GameManager::Instance(engine());
+                    LevelManager* level = gm ? gm->LevelManager.get() : nullptr;
+                    if (level && level->CashRegister) level->CashRegister->AddCustomers(customer);
+                    RemoveCustomerList(customer);
+                }
+                continue;
+            }
+            if (c->keepsToItsStation() && c->Interactable.get() != this) continue;  // on another job
+            TakeFrom(*c);
+        }
+    }
+    invoke("VInteraction", kPassPeriod);
+}
+
+void Shelf::TakeFrom(Character& c) {
+    if (c.CurrentItem() != CurrentItem) return;
+    game::ItemPlacer* place = ChoosePlace();
+    if (!place) return;
+    Item* item = c.RemoveItemList(CurrentItem);
+    if (!item) return;
+    GameObject* obj = item->gameObject();
+    obj->setParent(place->gameObject(), true);
+    place->IsItFull = true;
+    item->Placer = place;
+    TweenSystem& tweens = engine().tweens();
+    const TweenId jump =
+        tweens.jump(*obj, glm::vec3(0.0f), c.TakeItemJumpPower, 1, c.TakeItemDuration, true, c.TakeItemEase);
+    WeakRef<Shelf> self(this);
+    WeakRef<Item> landed(item);
+    tweens.onComplete(jump, [self, landed] {
+        if (!self || !landed) return;
+        self->Items.push_back(landed);
+        // The sign is right also when the last stocker has already walked away.
+        self->OnItemsChanged();
+    });
+    tweens.rotate(*obj, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), c.TakeItemDuration, true, c.TakeItemEase);
+}
+
+// ---- leaving -----------------------------------------------------------------------------------
+
+void Shelf::EndInteraction(Character* character) {
+    if (CurrentState == InteractableState::Passive) _unlock.Leave(character);
+    if (auto it = std::find(_characters.begin(), _characters.end(), character); it != _characters.end())
+        _characters.erase(it);
+    if (_characters.empty()) cancelInvoke("VInteraction");
+}
+
+}  // namespace sp::game
