@@ -15,17 +15,18 @@ class GameObject;
 
 /// Base of every behaviour attached to a scene object.
 ///
-/// Lifecycle, in the order the engine calls the hooks (see Engine for the frame order):
+/// Lifecycle, in the order the engine calls the hooks (the frame's steps are numbered in
+/// docs/architecture.md, "One frame"):
 ///  - awake(): the creation step, once, when the object is first active in the hierarchy
 ///    (at scene load, instantiation, addComponent on an active object, or the first setActive(true)).
 ///  - onEnable(): each time the component becomes enabled on an active object; right after
 ///    awake() the first time. Called synchronously inside setActive / setEnabled.
 ///  - start(): the first-frame step, once, at frame step 1 before the component's first physics
 ///    step or frame hook; only while enabled and active.
-///  - fixedUpdate(): every physics step (0.02 s); update(): every frame; lateUpdate(): every frame
-///    after tweens. Only while started, enabled and active.
+///  - fixedUpdate(): every physics step (0.02 s, step 2); update(): every frame (step 3);
+///    lateUpdate(): every frame (step 7). Only while started, enabled and active.
 ///  - onDisable(): each time it stops being enabled-and-active, also before destruction.
-///  - onDestroy(): once, when the object is removed (end of frame), if awake() ran.
+///  - onDestroy(): once, when the object is removed (step 8), if awake() ran.
 ///  - onApplicationQuit(): once, at an orderly quit, before everything is destroyed.
 ///  - onTriggerEnter/Exit(other), onCollisionEnter(other): physics contacts of this object's
 ///    colliders, delivered after the physics step (a leave caused by switching an object off or

@@ -26,23 +26,9 @@ class TweenSystem;
 
 /// The engine: owns every scene object and every service, and steps them.
 ///
-/// One frame (step), in this order:
-///  1. start() of every component that became active and has not started;
-///  2. the physics steps that are due (0 or more, fixed 0.02 s): fixedUpdate hooks, then the
-///     physics step, then its trigger and collision events;
-///  3. update hooks;
-///  4. scheduled calls that are due, oldest due time first;
-///  5. routines whose frame or time has come;
-///  6. tweens advance, with their update and completion callbacks;
-///  7. lateUpdate hooks;
-///  8. deferred destruction: objects whose destroy was requested are removed;
-///  9. a scene load asked for during the frame (or before the first one) takes effect: the
-///     new file is read and checked, non-persistent objects are destroyed (onDisable,
-///     onDestroy), the new scene's objects are created and get awake/onEnable in scene order.
-///     So a scene's objects always have their first frame before a load they asked for in
-///     their creation step replaces them.
-/// Hooks run in scene order (see Component). Objects activated during a pass get their start()
-/// at step 1 of the next frame and join the hook passes from then on.
+/// One frame (step) runs its nine steps in the order written once in docs/architecture.md
+/// ("One frame"); the services' headers name their step by that number. Hooks run in scene
+/// order (see Component).
 ///
 /// Tests make their own Engine; nothing is global, so nothing leaks between them.
 class Engine {
@@ -96,7 +82,7 @@ public:
 
     // ---- time --------------------------------------------------------------------------------
     const Clock& clock() const { return clock_; }
-    /// Runs one frame of `dt` seconds (see the order above).
+    /// Runs one frame of `dt` seconds (docs/architecture.md, "One frame").
     void step(double dt = Clock::kFrameDeltaTime);
     /// Runs frames of `frameDt` until `seconds` of game time have passed.
     void runFor(double seconds, double frameDt = Clock::kFrameDeltaTime);

@@ -29,7 +29,8 @@ public:
     explicit PhysicsSystem(Engine& e);
     ~PhysicsSystem();
 
-    /// One physics step of `dt` seconds (engine frame step 2, after the fixedUpdate hooks).
+    /// One physics step of `dt` seconds (step 2 of the frame, docs/architecture.md: after the
+    /// fixedUpdate hooks).
     void step(double dt);
 
     PhysicsWorld& world() { return world_; }

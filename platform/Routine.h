@@ -36,7 +36,8 @@ struct RoutineState {
 };
 
 /// A waiting routine: a C++20 coroutine that may wait a frame, a span of game time or another
-/// routine, and is resumed on the main loop by the engine (frame step 5).
+/// routine, and is resumed on the main loop by the engine (step 5 of the frame,
+/// docs/architecture.md).
 ///
 ///     Routine MyComponent::blink() {
 ///         co_await NextFrame{};
@@ -121,9 +122,9 @@ public:
     /// Starting a routine that was already started does nothing.
     Routine start(Routine r, const Object* owner);
 
-    /// Frame step: resumes every routine whose frame, time or awaited routine has come, in the
-    /// order they were started. Routines that start or re-wait during the pass are looked at next
-    /// pass. Routines whose owner is gone are killed.
+    /// Step 5 of the frame: resumes every routine whose frame, time or awaited routine has come,
+    /// in the order they were started. Routines that start or re-wait during the pass are looked
+    /// at next pass. Routines whose owner is gone are killed.
     void resumeDue();
 
     /// Kills every routine whose owner has been destroyed (the engine calls it after removing

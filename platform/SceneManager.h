@@ -20,9 +20,9 @@ struct AsyncLoad {
 /// Loads scenes by name in one-scene mode: the new scene replaces every loaded object except the
 /// persistent ones. Scene "Name" is the file `<directory>/Name.json`.
 ///
-/// - loadScene(name): the switch happens at the end of the frame (Engine step 9). The file is read and
-///   checked before anything is removed: a broken file (SceneError) leaves the running scene
-///   as it was, and the error comes out of Engine::step.
+/// - loadScene(name): the switch happens at the end of the frame (step 9, docs/architecture.md).
+///   The file is read and checked before anything is removed: a broken file (SceneError) leaves
+///   the running scene as it was, and the error comes out of Engine::step.
 /// - loadSceneAsync(name): the file is read and checked at the end of the frame (progress 0.9),
 ///   and the scene goes live at the end of the next one (isDone, progress 1); the old scene's
 ///   objects are removed at the end of the frame after that, so a routine of the old scene
@@ -47,13 +47,13 @@ public:
     /// Scenes loaded so far, in order (for reports).
     const std::vector<std::string>& history() const { return history_; }
     /// Game time of the active scene's first frame: the first frame that began after it went
-    /// live (Engine::step notes it before anything else of that frame). Empty until then.
+    /// live (noted at step 1, before anything else of that frame). Empty until then.
     std::optional<double> activeSceneStartTime() const { return activeStart_; }
     bool hasPending() const { return !queue_.empty(); }
 
-    /// Engine frame step 9.
+    /// Step 9 of the frame.
     void applyPending();
-    /// Engine, as a frame begins at game time `frameTime`.
+    /// Step 1 of the frame, as it begins at game time `frameTime`.
     void beginFrame(double frameTime) {
         if (!activeStart_ && !active_.empty()) activeStart_ = frameTime;
     }

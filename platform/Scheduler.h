@@ -11,7 +11,8 @@ namespace sp {
 
 class Component;
 
-/// Scheduled calls of a component's own named steps (frame step 4).
+/// Scheduled calls of a component's own named steps (step 4 of the frame,
+/// docs/architecture.md).
 ///
 /// - A step is a name the component defined with Component::defineStep; the name is the key.
 /// - schedule(c, step, delay): the step runs once, `delay` seconds of game time from now. A delay

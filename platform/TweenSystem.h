@@ -18,7 +18,7 @@ class GameObject;
 using TweenId = std::uint64_t;
 
 /// The animation service: tweens of a scene object's transform and integer counters, advanced
-/// at frame step 6 by the frame's delta time.
+/// at step 6 of the frame (docs/architecture.md) by the frame's delta time.
 ///
 /// - A tween starts from the values its target has when it is created.
 /// - At each update its eased progress is applied, then its onUpdate callback runs. When its time

@@ -34,12 +34,11 @@ class Window;
 /// The desktop game: owns the window, the main loop and the running Engine. The browser build
 /// runs the same game: it opens its own save and calls frame() from the page's animation frames.
 ///
-/// Each frame, in order: input events (buttons, the floating joystick, keys, window events),
-/// the play script's due commands, one engine step (the measured frame time clamped to
-/// 0..0.1 s, or exactly 1/60 s in a fixed run), the sounds the game's events called for since
-/// the last frame, then the picture and the HUD (with a notice while the save refuses a flush).
-/// run() then sleeps out the rest of the frame
-/// (engine.targetFrameRate(), 60 when the game sets none).
+/// Each frame runs the desktop loop of docs/architecture.md ("One frame": input, the script's
+/// due commands, one engine step, the sounds the game's events called for, the picture and the
+/// HUD, with a notice while the save refuses a flush). The engine step takes the measured frame
+/// time clamped to 0..0.1 s, or exactly 1/60 s in a fixed run; run() then sleeps out the rest of
+/// the frame (engine.targetFrameRate(), 60 when the game sets none).
 ///
 /// Closing the window quits orderly (the game's quit saves run, the save is flushed); losing
 /// focus or going to the background flushes the save.
