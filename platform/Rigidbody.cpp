@@ -11,7 +11,15 @@ glm::quat Rigidbody::rotation() const { return gameObject()->rotation(); }
 void Rigidbody::movePosition(const glm::vec3& p) {
     hasPendingHeight_ = true;
     pendingHeight_ = p.y;
+    pendingPlace_ = {p.x, p.z};
     engine().physics().moveBody(*this, p.x, p.z);
+}
+
+glm::vec3 Rigidbody::nextPosition() const {
+    // A body that cannot move (none yet, switched off, or held in place) stays where it is.
+    const bool free = body_ && isActiveAndEnabled() && (constraints & (FreezePositionX | FreezePositionZ)) == 0;
+    if (!hasPendingHeight_ || !free) return position();
+    return {pendingPlace_.x, pendingHeight_, pendingPlace_.y};
 }
 
 void Rigidbody::moveRotation(const glm::quat& q) { gameObject()->setRotation(q); }
@@ -22,7 +30,10 @@ void Rigidbody::setConstraints(int c) {
 }
 
 void Rigidbody::onEnable() { engine().physics().enableBody(*this, true); }
-void Rigidbody::onDisable() { engine().physics().enableBody(*this, false); }
+void Rigidbody::onDisable() {
+    hasPendingHeight_ = false;  // a switched-off body goes nowhere
+    engine().physics().enableBody(*this, false);
+}
 void Rigidbody::onDestroy() { engine().physics().destroyBody(*this); }
 
 }  // namespace sp

@@ -33,6 +33,10 @@ public:
     glm::quat rotation() const;
     /// Moves the body to `p` during the next physics step (height applies with it).
     void movePosition(const glm::vec3& p);
+    /// Where the body is headed: the place asked for by a movePosition that the next physics step
+    /// has still to carry out (something solid may stop it short), else its position. A walk that
+    /// asks "have I arrived?" right after its move asks this, not position().
+    glm::vec3 nextPosition() const;
     /// Turns the body (the object) at once.
     void moveRotation(const glm::quat& q);
     void setConstraints(int c);
@@ -47,8 +51,9 @@ private:
     friend class PhysicsSystem;
     BodyId body_ = 0;
     glm::vec2 synced_{0.0f};  // where the body was last put, in the plane: moved since = teleport
-    bool hasPendingHeight_ = false;
+    bool hasPendingHeight_ = false;  // a move is pending (its height applies with it)
     float pendingHeight_ = 0;
+    glm::vec2 pendingPlace_{0.0f};  // the pending move's place in the plane
 };
 
 }  // namespace sp

@@ -5,6 +5,7 @@
 #include "game/characters/CharacterStateFactory.h"
 #include "game/characters/AIMoveState.h"
 #include "platform/GameObject.h"
+#include "platform/Rigidbody.h"
 
 namespace sp::game {
 
@@ -22,7 +23,10 @@ void AICharacter::onDestroy() {
 bool AICharacter::CheckInput() {
     const GameObject* obj = gameObject();
     if (!obj || !alive()) return false;
-    const glm::vec3 p = obj->position();
+    // Right after a walking step's move, where that move puts the body: the move lands only in
+    // the physics step that follows, and judging by the old place arrives a step late.
+    const Rigidbody* body = Body.get();
+    const glm::vec3 p = body ? body->nextPosition() : obj->position();
     return !(std::abs(p.x - Target.x) < 0.1f && std::abs(p.z - Target.z) < 0.1f);
 }
 

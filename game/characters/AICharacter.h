@@ -15,7 +15,8 @@ public:
     void awake() override;
     void onDestroy() override;
 
-    /// True while 0.1 or more from Target on x or z (height ignored).
+    /// True while 0.1 or more from Target on x or z (height ignored), judged by where the body is
+    /// headed when a move of this physics step is still to land.
     bool CheckInput() override;
     /// Path following (AIMoveState) towards Target.
     std::shared_ptr<CharacterMainBaseState> walkState() override;

@@ -40,7 +40,9 @@ void AIMoveCommand::Execute() {
         body->moveRotation(glm::slerp(body->rotation(), lookRotation(dir), t));
     }
 
-    const glm::vec3 now = body->position();
+    // The move lands in the physics step that follows: judge the corner by where it puts the
+    // body, or every corner is overshot by a step.
+    const glm::vec3 now = body->nextPosition();
     if (std::abs(now.x - c.x) < 0.1f && std::abs(now.z - c.z) < 0.1f) ++_currentCornerIndex;
 }
 
@@ -48,7 +50,7 @@ void AIMoveCommand::ExecuteCon() {
     Rigidbody* body = _body.get();
     GameObject* target = _lookAtTarget.get();
     if (!body || !target) return;
-    const glm::quat facing = lookRotation(target->position() - body->position());
+    const glm::quat facing = lookRotation(target->position() - body->nextPosition());
     body->engine().tweens().rotate(*body->gameObject(), facing, 0.3f, false, Ease::OutSine);
 }
 

@@ -9,6 +9,7 @@
 #include "game/frame/GameManager.h"
 #include "game/level/ObjectPoolingManager.h"
 #include "platform/GameObject.h"
+#include "platform/Rigidbody.h"
 
 namespace sp::game {
 
@@ -35,9 +36,12 @@ void AIMoveState::UpdateState() {
                 const glm::vec3 d = ai->Target - exit->position();
                 atExit = glm::dot(d, d) < 1e-10f;
             }
-    if (atExit)
+    if (atExit) {
+        // Switched off before the physics step, the body would never take its last step: it
+        // leaves the store where that step puts it.
+        if (Rigidbody* body = ai->Body.get()) ai->gameObject()->setPosition(body->nextPosition());
         ai->SetCharacterState(CharacterStateFactory::PassiveState());
-    else
+    } else
         ai->SetCharacterState(CharacterStateFactory::IdleState());
 }
 
