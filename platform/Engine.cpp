@@ -38,7 +38,10 @@ Engine::~Engine() {
     objects_.clear();
 }
 
-void Engine::setPrefs(std::unique_ptr<PrefsStore> store) { prefs_ = std::move(store); }
+void Engine::setPrefs(std::unique_ptr<PrefsStore> store) {
+    prefs_ = std::move(store);
+    nextFlushRetry_ = 0;
+}
 
 // ---- objects ---------------------------------------------------------------------------------
 
@@ -341,6 +344,14 @@ void Engine::step(double dt) {
     forEachLive(&Component::lateUpdate);           // 7
     destroyPending();                              // 8
     scenes_->applyPending();                       // 9
+    retryFailedFlush();                            // 10
+}
+
+void Engine::retryFailedFlush() {
+    if (prefs_->lastError().empty() || !prefs_->hasPendingChanges()) return;
+    if (clock_.frameTime + kTimeEpsilon < nextFlushRetry_) return;
+    prefs_->flush();
+    nextFlushRetry_ = clock_.frameTime + kFlushRetrySeconds;
 }
 
 void Engine::runFor(double seconds, double frameDt) {

@@ -26,7 +26,7 @@ class TweenSystem;
 
 /// The engine: owns every scene object and every service, and steps them.
 ///
-/// One frame (step) runs its nine steps in the order written once in docs/architecture.md
+/// One frame (step) runs its ten steps in the order written once in docs/architecture.md
 /// ("One frame"); the services' headers name their step by that number. Hooks run in scene
 /// order (see Component).
 ///
@@ -107,6 +107,9 @@ public:
     ComponentRegistry& registry() { return *registry_; }
     Log& log() { return log_; }
     Random& random() { return random_; }
+    /// Game seconds between attempts to flush a store whose last flush failed.
+    static constexpr double kFlushRetrySeconds = 1.0;
+
     /// The prefs store. An in-memory one until setPrefs gives another.
     PrefsStore& prefs() { return *prefs_; }
     void setPrefs(std::unique_ptr<PrefsStore> store);
@@ -143,11 +146,13 @@ private:
     void runStarts();
     void destroyNow(const std::vector<GameObject*>& roots);
     void destroyPending();
+    void retryFailedFlush();
     void forEachLive(void (Component::*hook)());
 
     Clock clock_;
     int targetFrameRate_ = -1;
     bool quit_ = false;
+    double nextFlushRetry_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
     std::vector<GameObject*> rootOrder_;                // live roots, scene order

@@ -7,15 +7,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 namespace sp {
 namespace {
 
-// How long a flush waits for a reader outside the game (a debugging tool, say) before it gives
-// up and leaves its changes pending. Short, as it blocks the frame.
-constexpr int kBusyTimeoutMs = 250;
+// How long opening waits for another program that holds the database (a debugging tool, say).
+// Flushes don't wait at all: they run in the middle of a frame.
+constexpr int kOpenBusyTimeoutMs = 1000;
 
 constexpr char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                     'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
@@ -110,10 +112,32 @@ void SqlitePrefs::lockFile() {
 
 void SqlitePrefs::fail(const std::string& what) const {
     const int code = db_ ? sqlite3_errcode(db_) : SQLITE_ERROR;
-    if (code == SQLITE_NOTADB) throw PrefsError("not a save database: " + path_);
+    if ((code & 0xff) == SQLITE_NOTADB) throw PrefsError("not a save database: " + path_);
     const char* message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     throw PrefsError("cannot open save database " + path_ + ": " + what + ": " + message);
 }
+
+void SqlitePrefs::refuse(const std::string& why) const {
+    throw PrefsError("not a save database: " + path_ + " (" + why + ")");
+}
+
+namespace {
+
+// One row of one column, as text ("" when there is no row).
+bool queryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
+    const int rc = sqlite3_step(stmt);
+    out.clear();
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (text) out = text;
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+}  // namespace
 
 void SqlitePrefs::openDatabase() {
     // The file exists by now, so SQLite never gets to create one.
@@ -122,36 +146,99 @@ void SqlitePrefs::openDatabase() {
         fail("open");
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Opening happens before play, so it may wait a little for a tool that holds the file;
+    // flushes happen during play and never wait.
+    sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
 
-    // journal_mode answers with the mode it ended up in; anything but WAL would break the
-    // promise that a killed game keeps its flushes without a full sync per save.
+    // Everything that can refuse the file runs before anything is written to it.
+    const bool hasTable = inspect();
+    if (hasTable) {
+        loadValues();
+        prepareStatements();  // compiling them against the file's table checks its shape
+    }
+    adopt(hasTable);
+    if (!hasTable) prepareStatements();
+    sqlite3_busy_timeout(db_, 0);
+}
+
+bool SqlitePrefs::inspect() {
+    std::string text;
+    if (!queryText(db_, "PRAGMA application_id", text)) fail("read");
+    const long long id = std::strtoll(text.c_str(), nullptr, 10);
+    if (id != 0 && id != kApplicationId) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08llx", static_cast<unsigned long long>(id) & 0xffffffffULL);
+        refuse(std::string("it belongs to another program: application id ") + hex);
+    }
+    marked_ = id == kApplicationId;
+
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK) {
-        fail("journal mode");
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view') "
+                           "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        fail("read");
     }
-    const bool stepped = sqlite3_step(stmt) == SQLITE_ROW;
-    const char* mode = stepped ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)) : nullptr;
-    const bool wal = mode && sqlite3_stricmp(mode, "wal") == 0;
-    const std::string modeText = mode ? mode : "";
+    bool hasTable = false;
+    std::string prefsKind, others;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        const std::string n = name ? name : "";
+        if (n == "prefs") {
+            prefsKind = type ? type : "";
+            hasTable = prefsKind == "table";
+        } else {
+            others += (others.empty() ? "" : ", ") + n;
+        }
+    }
     sqlite3_finalize(stmt);
-    if (!stepped) fail("journal mode");
-    if (!wal) {
-        throw PrefsError("cannot open save database " + path_ + ": WAL journal unavailable (got " +
-                         modeText + ")");
-    }
+    if (rc != SQLITE_DONE) fail("read");
+    if (!prefsKind.empty() && !hasTable) refuse("its \"prefs\" is a " + prefsKind + ", not the game's table");
+    // A save from before the mark holds our table alone; anything else is someone's database.
+    if (!marked_ && !others.empty()) refuse("it holds other tables (" + others + ") and not the game's mark");
+    return hasTable;
+}
 
+void SqlitePrefs::adopt(bool hasTable) {
+    // journal_mode answers with the mode it ended up in; anything but WAL would break the
+    // promise that a killed game keeps its flushes without a full sync per save. A switch that
+    // fails leaves the mode as it was.
+    std::string before, mode;
+    if (!queryText(db_, "PRAGMA journal_mode", before)) fail("journal mode");
+    const bool wasWal = sqlite3_stricmp(before.c_str(), "wal") == 0;
+    if (!wasWal) {
+        if (!queryText(db_, "PRAGMA journal_mode=WAL", mode)) fail("journal mode");
+        if (sqlite3_stricmp(mode.c_str(), "wal") != 0) {
+            throw PrefsError("cannot open save database " + path_ + ": WAL journal unavailable (got " + mode + ")");
+        }
+    }
     if (sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
         fail("synchronous");
     }
-    if (sqlite3_exec(db_,
-                     "CREATE TABLE IF NOT EXISTS prefs ("
-                     "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
-        fail("create table");
+    if (marked_ && hasTable) return;
+    // The mark and the table land together or not at all.
+    const std::string sql = "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(kApplicationId) +
+                            "; CREATE TABLE IF NOT EXISTS prefs ("
+                            "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL); COMMIT;";
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!wasWal) {
+            const std::string back = "PRAGMA journal_mode=" + before;
+            sqlite3_exec(db_, back.c_str(), nullptr, nullptr, nullptr);
+        }
+        throw PrefsError("cannot open save database " + path_ + ": create table: " + message);
     }
+    marked_ = true;
+}
 
+void SqlitePrefs::loadValues() {
+    sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) {
+        if ((sqlite3_errcode(db_) & 0xff) == SQLITE_ERROR)
+            refuse(std::string("its prefs table is not the game's: ") + sqlite3_errmsg(db_));
         fail("read");
     }
     int rc;
@@ -163,7 +250,9 @@ void SqlitePrefs::openDatabase() {
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) fail("read");
+}
 
+void SqlitePrefs::prepareStatements() {
     const struct {
         sqlite3_stmt** stmt;
         const char* sql;
@@ -178,9 +267,12 @@ void SqlitePrefs::openDatabase() {
          "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
          "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
     };
-    for (const auto& s : statements) {
-        if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) !=
+    for (const auto& st : statements) {
+        if (sqlite3_prepare_v3(db_, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr) !=
             SQLITE_OK) {
+            // A table of that name whose key isn't unique, say: compiling is all it took to tell.
+            if ((sqlite3_errcode(db_) & 0xff) == SQLITE_ERROR)
+                refuse(std::string("its prefs table is not the game's: ") + sqlite3_errmsg(db_));
             fail("prepare");
         }
     }
@@ -199,7 +291,10 @@ SqlitePrefs::~SqlitePrefs() {
 bool SqlitePrefs::persist(const Pending& pending, std::string& error) {
     auto run = [&](sqlite3_stmt* stmt, const char* what) {
         const int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_DONE) {
+        if ((rc & 0xff) == SQLITE_BUSY) {
+            error = "cannot save to " + path_ + ": another program is using the database (" + what + ": " +
+                    sqlite3_errmsg(db_) + ")";
+        } else if (rc != SQLITE_DONE) {
             error = "cannot save to " + path_ + ": " + what + ": " + sqlite3_errmsg(db_);
         }
         sqlite3_reset(stmt);

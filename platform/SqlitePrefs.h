@@ -10,20 +10,30 @@ struct sqlite3_stmt;
 namespace sp {
 
 /// The real save: a SQLite database file (WAL journal, synchronous=NORMAL) holding one table of
-/// keys and values. Everything is read into memory at open; setInt only touches memory, and
-/// flush() writes the changed keys (and a pending clear) in one transaction. A process killed at
-/// any moment keeps exactly what its successful flushes wrote.
+/// keys and values, marked as the game's with SQLite's application id (kApplicationId). Everything
+/// is read into memory at open; setInt only touches memory, and flush() writes the changed keys
+/// (and a pending clear) in one transaction. A process killed at any moment keeps exactly what its
+/// successful flushes wrote.
 ///
 /// While a store is open it holds an exclusive lock on the file, so a second game (or a second
-/// store in this one) can't open the same save and overwrite it.
+/// store in this one) can't open the same save and overwrite it. A flush never waits for another
+/// program that holds the database (a tool writing to it): it fails at once, keeping its changes
+/// for the next flush, so the frame that asked goes on.
 class SqlitePrefs final : public PrefsStore {
 public:
+    /// The application id of the game's saves ("Stks").
+    static constexpr int32_t kApplicationId = 0x53746b73;
+
     /// Opens the save at `path`, creating it when the file doesn't exist (an empty file counts as
     /// a new save too). The parent directory is never created: the caller picks the path.
     /// Throws PrefsError, with the path in the message, when the parent directory is missing or
-    /// not writable, the file isn't a SQLite database ("not a save database: PATH"), another
-    /// process or store has it open, or SQLite fails. A refused open never modifies an existing
-    /// file, and removes the file again if it was created by this call.
+    /// not writable, the file isn't a save ("not a save database: PATH", with the reason: not
+    /// SQLite, another program's application id, tables of its own and no mark of ours, a "prefs"
+    /// that isn't our table), another process or store has it open, or SQLite fails.
+    /// Everything is checked before anything is written: a refused open never modifies an
+    /// existing file, and removes the file again if it was created by this call. An accepted file
+    /// is switched to WAL, marked and given its table if it had none (a save from before the mark
+    /// has only the table).
     static std::unique_ptr<SqlitePrefs> open(const std::string& path);
 
     /// Closes the database and releases the lock WITHOUT flushing: unflushed changes are lost.
@@ -38,10 +48,19 @@ private:
     explicit SqlitePrefs(std::string path) : path_(std::move(path)) {}
     void lockFile();
     void openDatabase();
+    /// Reads the mark and the schema; refuses a file that isn't ours. Writes nothing.
+    /// Returns whether the prefs table exists already.
+    bool inspect();
+    /// Switches to WAL, marks the file and creates the table, undoing the switch on failure.
+    void adopt(bool hasTable);
+    void loadValues();
+    void prepareStatements();
     [[noreturn]] void fail(const std::string& what) const;
+    [[noreturn]] void refuse(const std::string& why) const;
 
     std::string path_;
     int lockFd_ = -1;  // our own descriptor on the file, holding the flock
+    bool marked_ = false;  // the file carries kApplicationId
     sqlite3* db_ = nullptr;
     // Prepared once at open and reused by every flush.
     sqlite3_stmt* begin_ = nullptr;

@@ -246,6 +246,9 @@ bool DesktopApp::step(double dt) {
         return false;
     }
     for (Sound s : cues_.take()) audio_.play(s);
+    // A save that stops working is said at once, on stderr and on the screen; the engine retries.
+    if (const std::string line = saveStatus_.observe(engine_->prefs()); !line.empty())
+        std::fprintf(stderr, "stackshop: %s\n", line.c_str());
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/common/SaveStatus.h"
 #include "app/common/Script.h"
 #include "app/desktop/Audio.h"
 #include "app/desktop/DrawList.h"
@@ -98,6 +99,7 @@ private:
     bool soundOn_ = true;
 
     std::unique_ptr<Engine> engine_;
+    app::SaveStatus saveStatus_;
     std::optional<app::Script> script_;
     bool previewWalk_ = false;
 

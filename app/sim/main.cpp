@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/common/SaveStatus.h"
 #include "app/common/Script.h"
 #include "app/sim/SimOptions.h"
 #include "game/Game.h"
@@ -94,9 +95,12 @@ int main(int argc, char** argv) {
         const auto actions =
             sp::app::Script::Actions::standard(kProgram, opts->script, [&] { quitByScript = true; });
         const double end = opts->seconds;
+        sp::app::SaveStatus saveStatus;
         while (engine.clock().frameTime < end - 1e-9) {
             if (script && !script->apply(engine, actions)) break;
             engine.step(sp::Clock::kFrameDeltaTime);
+            if (const std::string line = saveStatus.observe(engine.prefs()); !line.empty())
+                std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str());
         }
         if (script && !quitByScript) script->apply(engine, actions);  // commands due at the very end
     } catch (const sp::SceneError& e) {

@@ -11,13 +11,7 @@ namespace sp::game {
 
 void AICharacter::awake() {
     Character::awake();
-    targetChangedSub_ = OnTargetChanged.add([this] { HandleTargetChanged(); }, this);
-}
-
-void AICharacter::onDestroy() {
-    Character::onDestroy();
-    OnTargetChanged.remove(targetChangedSub_);
-    targetChangedSub_ = 0;
+    targetChangedSub_ = OnTargetChanged.subscribe([this] { HandleTargetChanged(); }, this);
 }
 
 bool AICharacter::CheckInput() {

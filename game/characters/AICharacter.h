@@ -13,7 +13,6 @@ public:
 
     /// Character's creation step, then its own target handler is subscribed.
     void awake() override;
-    void onDestroy() override;
 
     /// True while 0.1 or more from Target on x or z (height ignored), judged by where the body is
     /// headed when a move of this physics step is still to land.
@@ -27,7 +26,7 @@ private:
     /// Away from the new target: a fresh path-following state.
     void HandleTargetChanged();
 
-    Subscription targetChangedSub_ = 0;
+    ScopedSubscription targetChangedSub_;
 };
 
 }  // namespace sp::game

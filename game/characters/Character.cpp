@@ -192,7 +192,7 @@ void Character::OnGameStateChanged(GameState /*newState*/) {}
 
 void Character::awake() {
     ManagerBase::awake();
-    itemsChangedSub_ = OnItemsChanged.add([this](game::ItemType t) { HandleItemsChanged(t); }, this);
+    itemsChangedSub_ = OnItemsChanged.subscribe([this](game::ItemType t) { HandleItemsChanged(t); }, this);
 }
 
 void Character::onEnable() {
@@ -209,12 +209,6 @@ void Character::start() {
 void Character::fixedUpdate() {
     updateState(CurrentState);
     updateState(CurrentUpperState);
-}
-
-void Character::onDestroy() {
-    ManagerBase::onDestroy();
-    OnItemsChanged.remove(itemsChangedSub_);
-    itemsChangedSub_ = 0;
 }
 
 void Character::onTriggerEnter(GameObject* other) {

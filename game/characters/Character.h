@@ -37,7 +37,7 @@ class UICharacterCanvas;
 ///
 /// Lifecycle: awake subscribes to the game-state broadcast and to its own OnItemsChanged; every
 /// onEnable puts ItemRefPos back at the stack base; start enters idle and hands free (once per
-/// object, so a character reused from a pool keeps its states); onDestroy unsubscribes.
+/// object, so a character reused from a pool keeps its states); the subscriptions end with it.
 class Character : public ManagerBase, public IPoolable {
 public:
     Character();
@@ -173,7 +173,6 @@ public:
     void onEnable() override;
     void start() override;
     void fixedUpdate() override;
-    void onDestroy() override;
     void onTriggerEnter(GameObject* other) override;
     void onTriggerExit(GameObject* other) override;
 
@@ -185,7 +184,7 @@ private:
     void raiseRefPos(float dy);
 
     game::ItemType _currentItem = game::ItemType::None;
-    Subscription itemsChangedSub_ = 0;
+    ScopedSubscription itemsChangedSub_;
 };
 
 }  // namespace sp::game

@@ -6,13 +6,7 @@ namespace sp::game {
 
 void ManagerBase::awake() {
     if (GameManager* gm = GameManager::Instance(engine()))
-        subscription_ = gm->OnGameStateChanged.add([this](GameState s) { OnGameStateChanged(s); }, this);
-}
-
-void ManagerBase::onDestroy() {
-    // The game manager may be gone already at shutdown: nothing to remove then.
-    if (GameManager* gm = GameManager::Instance(engine())) gm->OnGameStateChanged.remove(subscription_);
-    subscription_ = 0;
+        subscription_ = gm->OnGameStateChanged.subscribe([this](GameState s) { OnGameStateChanged(s); }, this);
 }
 
 }  // namespace sp::game

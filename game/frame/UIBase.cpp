@@ -5,9 +5,9 @@
 
 namespace sp::game {
 
-Subscription UIBase::listenToButton(UiButton& button, std::function<void()> handler) {
+ScopedSubscription UIBase::listenToButton(UiButton& button, std::function<void()> handler) {
     WeakRef<UiButton> pressed(&button);
-    return button.onClick.add(
+    return button.onClick.subscribe(
         [this, pressed, handler = std::move(handler)] {
             if (pressed) GameEvents::Of(engine()).OnButtonPressed.raise(pressed->gameObject()->name());
             handler();

@@ -20,9 +20,9 @@ public:
 protected:
     /// Listens to clicks of `button`: each click announces itself (GameEvents::OnButtonPressed,
     /// with the button object's name), then runs `handler`. The listener is owned by this
-    /// component, so it is never called once the component is gone; the caller removes it when
-    /// the button may outlive the component.
-    Subscription listenToButton(UiButton& button, std::function<void()> handler);
+    /// component, so it is never called once the component is gone, and it is removed when the
+    /// returned subscription dies (keep it as a member: a button may outlive the component).
+    ScopedSubscription listenToButton(UiButton& button, std::function<void()> handler);
 };
 
 }  // namespace sp::game

@@ -13,23 +13,21 @@ public:
     WeakRef<UiText> TxtCurrency;
     WeakRef<UiButton> BtnSettings;
 
-    /// Subscribes OnCurrencyChanged to the balance's change event.
+    /// Subscribes OnCurrencyChanged to the balance's change event. The event outlives scene
+    /// loads; the subscription ends with this group.
     void awake() override;
     /// Announces the unchanged balance (UpdateCurrency(0, false)), so the display shows the
     /// saved money from the first frame.
     void start() override;
     /// Unsubscribes.
     void onApplicationQuit() override;
-    /// Unsubscribes too: the event outlives scene loads and should not keep dead handlers.
-    void onDestroy() override;
 
     /// Writes the stored balance, formatted, into TxtCurrency. The amount is ignored: spending
     /// and earning both refresh from the stored total.
     void OnCurrencyChanged(int amount);
 
 private:
-    void unsubscribe();
-    Subscription currencyChanged_ = 0;
+    ScopedSubscription currencyChanged_;
 };
 
 }  // namespace sp::game

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sqlite3.h>
 #include <stb_image.h>
 
 #include "app/desktop/SceneCamera.h"
@@ -20,6 +21,7 @@
 #include "game/Game.h"
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
+#include "platform/SqlitePrefs.h"
 #include "platform/Ui.h"
 
 namespace fs = std::filesystem;
@@ -260,6 +262,27 @@ TEST_F(DesktopRun, ASaveThatIsNotADatabaseIsRefusedAndLeftAlone) {
     std::stringstream ss;
     ss << in.rdbuf();
     EXPECT_EQ(ss.str(), text);
+}
+
+// A save that takes no writes: said at once on stderr and on the screen (a red strip under the
+// money row), the game plays on, and the exit code says the save failed.
+TEST_F(DesktopRun, ASaveThatCannotBeWrittenShowsOnTheScreen) {
+    const fs::path save = dir_ / "poisoned.sqlite", shot = dir_ / "poisoned.png";
+    SqlitePrefs::open(save.string()).reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(save.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER poison BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk says no'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const GameRun r = runGame(dir_, {"--save", save.string(), "--frames", "90", "--screenshot", shot.string()});
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("stackshop: the save could not be written"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("disk says no"), std::string::npos) << r.output;
+    Image img;
+    ASSERT_TRUE(img.load(shot));
+    const unsigned char* p = img.at(30, 126);  // left of the words
+    EXPECT_TRUE(p[0] > 110 && p[1] < 70 && p[2] < 70) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
 }
 
 TEST_F(DesktopRun, NoDisplayPointsToTheHeadlessRunner) {

@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include "platform/SqlitePrefs.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -99,6 +102,25 @@ TEST_F(SimEndToEndTest, OrderlyQuitSavesAndKillLosesOnlyWhatWasNeverFlushed) {
     ASSERT_EQ(run("--save " + path("save.sqlite") + " --script " + path("look.txt")), 0);
     const json after = read("after.json");
     EXPECT_EQ(after["prefs"]["CurrencyInt"], 0) << "the money display's first-frame save was flushed";
+}
+
+// A save that takes no writes (a trigger refuses every new key): the run says so at once, plays
+// on, and the report and the exit code say the save failed.
+TEST_F(SimEndToEndTest, ASaveThatCannotBeWrittenIsReportedAtOnceAndAtTheEnd) {
+    sp::SqlitePrefs::open(path("save.sqlite")).reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path("save.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER poison BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk says no'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    write("play.txt", "1 tap BtnTapToStart\n2 dump " + path("state.json") + "\n3 quit\n");
+    std::string err;
+    EXPECT_EQ(run("--save " + path("save.sqlite") + " --script " + path("play.txt"), &err), 1);
+    EXPECT_NE(err.find("the save could not be written"), std::string::npos) << err;
+    EXPECT_NE(err.find("disk says no"), std::string::npos) << err;
+    EXPECT_EQ(err.find("the save could not be written"), err.rfind("the save could not be written")) << "said once: " << err;
+    EXPECT_EQ(read("state.json")["gameState"], "InGame") << "play went on";
 }
 
 TEST_F(SimEndToEndTest, BadInputIsRefusedWithExitCode2AndAMessage) {

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "game/frame/FrameComponents.h"
+#include "game/frame/GameEvents.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/UserData.h"
 #include "game/ui/FormatMoneyText.h"
+#include "game/ui/UIAlwaysOnGroup.h"
+#include "game/ui/UIMainMenuGroup.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UiComponents.h"
 #include "platform/ComponentRegistry.h"
@@ -234,6 +237,38 @@ TEST_F(UiScreensTest, MoneyDisplayShowsTheSavedTotalFromItsFirstFrameAndRefreshe
     gm->SetState(GameState::InGame);
     UserData::UpdateCurrency(engine, 100, false);
     EXPECT_EQ(moneyText(), "1.00K");
+}
+
+// A second title screen on the scene's button, a second money display and a second manager: when
+// they go, their subscriptions go with them, while the button, the balance and the broadcast stay.
+TEST_F(UiScreensTest, ScreenSubscriptionsEndWithTheirOwners) {
+    load();
+    gm->SetState(GameState::MainMenu);  // the title screen wakes and wires its button
+    engine.step();
+    UiButton* tap = button("tap");
+    const std::size_t clicks = tap->onClick.size();
+    const std::size_t states = gm->OnGameStateChanged.size();
+    const std::size_t money = UserData::OnCurrencyChanged(engine).size();
+
+    GameObject* extra = engine.createObject("Extra", nullptr, false);
+    extra->addComponent<UIMainMenuGroup>()->BtnTapToStart = tap;
+    extra->addComponent<UIAlwaysOnGroup>();
+    extra->addComponent<UIManager>();
+    extra->setActive(true);
+    EXPECT_EQ(tap->onClick.size(), clicks + 1);
+    EXPECT_EQ(gm->OnGameStateChanged.size(), states + 1);
+    EXPECT_EQ(UserData::OnCurrencyChanged(engine).size(), money + 1);
+
+    engine.destroy(extra);
+    engine.step();
+    EXPECT_EQ(tap->onClick.size(), clicks);
+    EXPECT_EQ(gm->OnGameStateChanged.size(), states);
+    EXPECT_EQ(UserData::OnCurrencyChanged(engine).size(), money);
+
+    int pressed = 0;
+    GameEvents::Of(engine).OnButtonPressed.add([&](const std::string&) { ++pressed; });
+    tap->onClick.raise();
+    EXPECT_EQ(pressed, 1) << "only the scene's own title screen still listens";
 }
 
 TEST(FormatMoneyText, PlainThousandsAndMillions) {

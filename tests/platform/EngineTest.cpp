@@ -8,6 +8,7 @@
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Event.h"
+#include "platform/MemoryPrefs.h"
 #include "platform/SceneFile.h"
 #include "platform/TweenSystem.h"
 #include "platform/WeakRef.h"
@@ -267,6 +268,33 @@ TEST_F(EngineTest, StopActivityEndsEverythingRunningForAnObjectAndItsChildrenOnl
     EXPECT_EQ(engine.routines().running(), 0u);
 }
 
+// While the save can't be written, play goes on: values stay in memory, the engine tries the
+// flush again the next frame and then once a game second, and stops once it went through.
+TEST_F(EngineTest, AFailedFlushIsRetriedUntilItGoesThrough) {
+    auto owned = std::make_unique<MemoryPrefs>();
+    MemoryPrefs& store = *owned;
+    engine.setPrefs(std::move(owned));
+    store.setUnavailable("disk on fire");
+    store.setInt("coins", 10);
+    EXPECT_FALSE(store.flush());
+    store.setInt("coins", 20);
+
+    engine.step(0.1);  // the retry on the next frame fails too
+    EXPECT_EQ(store.lastError(), "disk on fire");
+    EXPECT_EQ(store.getInt("coins"), 20);
+    store.setUnavailable("");
+    engine.runFor(0.8, 0.1);
+    EXPECT_EQ(store.flushCount(), 0) << "no retry before a second has passed";
+    engine.runFor(0.2, 0.1);
+    EXPECT_EQ(store.flushCount(), 1);
+    EXPECT_EQ(store.lastError(), "");
+    EXPECT_EQ(store.durableEntries(), (std::vector<std::pair<std::string, int32_t>>{{"coins", 20}}));
+
+    store.setInt("coins", 30);  // pending without a failure: the game decides when to flush
+    engine.runFor(3, 0.1);
+    EXPECT_EQ(store.flushCount(), 1);
+}
+
 TEST(EventTest, RaiseUsesASnapshotAndSkipsDeadOwners) {
     Engine engine;
     Event<int> ev;
@@ -289,6 +317,62 @@ TEST(EventTest, RaiseUsesASnapshotAndSkipsDeadOwners) {
     ev.raise(2);
     EXPECT_EQ(calls[0], "first 2");
     EXPECT_EQ(calls[1], "late 2");
+}
+
+// Keeps its subscription as a member and nothing else: no removal written by hand.
+class Listener : public Component {
+public:
+    Event<int>* source = nullptr;
+    std::vector<int>* heard = nullptr;
+    ScopedSubscription sub;
+    void awake() override { sub = source->subscribe([this](int v) { heard->push_back(v); }, this); }
+};
+
+TEST(EventTest, AScopedSubscriptionEndsWithItsOwnerWhicheverGoesFirst) {
+    Engine engine;
+    std::vector<int> heard;
+    Event<int> ev;
+    GameObject* obj = engine.createObject("Listener", nullptr, false);
+    auto* listener = obj->addComponent<Listener>();
+    listener->source = &ev;
+    listener->heard = &heard;
+    obj->setActive(true);
+    ev.raise(1);
+    engine.destroy(obj);
+    engine.step();
+    EXPECT_TRUE(ev.empty()) << "removed, not merely skipped";
+    ev.raise(2);
+    EXPECT_EQ(heard, std::vector<int>{1});
+
+    // The event goes first: the subscription has nothing left to remove.
+    auto shortLived = std::make_unique<Event<int>>();
+    ScopedSubscription outlives = shortLived->subscribe([&](int v) { heard.push_back(v); });
+    EXPECT_TRUE(outlives.active());
+    shortLived.reset();
+    EXPECT_FALSE(outlives.active());
+    outlives.reset();
+
+    // Assigning ends the one held; a moved subscription and a moved event stay paired.
+    heard.clear();
+    Event<int> a;
+    ScopedSubscription sub = a.subscribe([&](int v) { heard.push_back(10 + v); });
+    sub = a.subscribe([&](int v) { heard.push_back(20 + v); });
+    EXPECT_EQ(a.size(), 1u);
+    Event<int> b = std::move(a);
+    ScopedSubscription moved = std::move(sub);
+    EXPECT_FALSE(sub.active());
+    EXPECT_TRUE(a.empty()) << "a moved-from event is empty and usable";
+    b.raise(1);
+    EXPECT_EQ(heard, std::vector<int>{21});
+    moved.reset();
+    EXPECT_TRUE(b.empty());
+
+    // A copy has the handlers but not the subscriptions.
+    ScopedSubscription original = b.subscribe([&](int v) { heard.push_back(30 + v); });
+    Event<int> copy = b;
+    original.reset();
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(copy.size(), 1u);
 }
 
 }  // namespace

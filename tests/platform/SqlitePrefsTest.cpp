@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <thread>
 
 #include "platform/SqlitePrefs.h"
 
@@ -38,6 +41,14 @@ void rawExec(const fs::path& file, const std::string& sql) {
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
     sqlite3_free(err);
     sqlite3_close(db);
+}
+
+// The application id in the file's header (big-endian at byte 68).
+int32_t applicationIdOf(const fs::path& file) {
+    const std::string bytes = readBytes(file);
+    if (bytes.size() < 72) return 0;
+    const auto b = [&](int i) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[static_cast<size_t>(68 + i)])); };
+    return static_cast<int32_t>(b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3));
 }
 
 class SqlitePrefsTest : public testing::Test {
@@ -207,6 +218,125 @@ TEST_F(SqlitePrefsTest, RefusesFilesThatAreNotADatabaseAndLeavesThemAlone) {
         EXPECT_FALSE(fs::exists(path_ + "-wal"));
         EXPECT_FALSE(fs::exists(path_ + "-shm"));
     }
+}
+
+// Another program's database is never adopted, and a file that isn't a save is refused before
+// anything is written to it: not the journal mode, not a table, not the mark.
+TEST_F(SqlitePrefsTest, RefusesOtherProgramsDatabasesWithoutChangingThem) {
+    const std::string ours = std::to_string(SqlitePrefs::kApplicationId);
+    const struct {
+        const char* name;
+        std::string sql;
+        const char* reason;
+    } cases[] = {
+        {"another program's mark", "PRAGMA application_id=1234; CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER);",
+         "it belongs to another program: application id 0x000004d2"},
+        {"tables of its own, no mark", "CREATE TABLE contacts (name TEXT, phone TEXT);",
+         "it holds other tables (contacts) and not the game's mark"},
+        {"a prefs table beside tables of its own, no mark",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY, value INTEGER); CREATE TABLE notes (t TEXT);",
+         "it holds other tables (notes)"},
+        {"a WAL database of its own", "PRAGMA journal_mode=WAL; CREATE TABLE log (line TEXT);", "it holds other tables (log)"},
+        {"our mark on a view named prefs",
+         "PRAGMA application_id=" + ours + "; CREATE VIEW prefs AS SELECT 'a' AS key, 1 AS value;",
+         "its \"prefs\" is a view, not the game's table"},
+        {"a prefs table without our columns", "CREATE TABLE prefs (name TEXT, amount INTEGER);",
+         "its prefs table is not the game's: no such column: key"},
+        {"a prefs table whose keys aren't unique", "CREATE TABLE prefs (key TEXT, value INTEGER);",
+         "its prefs table is not the game's"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path_);
+        rawExec(path_, c.sql);
+        const std::string before = readBytes(path_);
+        expectRefused(path_, std::string("not a save database: ") + path_ + " (" + c.reason);
+        EXPECT_EQ(readBytes(path_), before) << "a refused open changed the file";
+        EXPECT_FALSE(fs::exists(path_ + "-wal"));
+    }
+}
+
+TEST_F(SqlitePrefsTest, NewSavesAndSavesFromBeforeTheMarkAreMarked) {
+    {
+        auto store = SqlitePrefs::open(path_);
+        store->setInt("coins", 1);
+        ASSERT_TRUE(store->flush());
+    }
+    EXPECT_EQ(applicationIdOf(path_), SqlitePrefs::kApplicationId);
+
+    // A save written before saves were marked holds our table alone.
+    const std::string old = (dir_ / "old.db").string();
+    rawExec(old, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL); "
+                 "INSERT INTO prefs VALUES ('coins', 70);");
+    ASSERT_EQ(applicationIdOf(old), 0);
+    EXPECT_EQ(SqlitePrefs::open(old)->getInt("coins"), 70);
+    EXPECT_EQ(applicationIdOf(old), SqlitePrefs::kApplicationId);
+
+    // Once marked, a table someone added beside ours doesn't make it foreign.
+    rawExec(old, "CREATE TABLE notes (t TEXT);");
+    EXPECT_EQ(SqlitePrefs::open(old)->getInt("coins"), 70);
+}
+
+// Values written by hand outside the game still read as 32-bit integers, never refusing the save.
+TEST_F(SqlitePrefsTest, OddValuesInTheFileReadSafely) {
+    SqlitePrefs::open(path_).reset();
+    const struct {
+        const char* key;
+        const char* sql;  // the value as SQL
+        int32_t reads;
+    } cases[] = {
+        {"above int32", "5000000000", std::numeric_limits<int32_t>::max()},
+        {"below int32", "-5000000000", std::numeric_limits<int32_t>::min()},
+        {"above int64", "1e300", std::numeric_limits<int32_t>::max()},
+        {"real", "3.7", 3},
+        {"negative real", "-2.5", -2},
+        {"number as text", "'42'", 42},
+        {"text", "'abc'", 0},
+        {"text after digits", "'12abc'", 12},
+        {"blob", "x'0102'", 0},
+    };
+    for (const auto& c : cases)
+        rawExec(path_, std::string("INSERT INTO prefs VALUES ('") + c.key + "', " + c.sql + ");");
+    auto store = SqlitePrefs::open(path_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_TRUE(store->hasKey(c.key));
+        EXPECT_EQ(store->getInt(c.key), c.reads);
+    }
+}
+
+// Another program writing to the save must not stall the frame that flushes: the flush fails at
+// once, says why, and keeps its changes for the next one.
+TEST_F(SqlitePrefsTest, AFlushDoesNotWaitForAnotherWriter) {
+    auto store = SqlitePrefs::open(path_);
+    store->setInt("coins", 1);
+    ASSERT_TRUE(store->flush());
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The other writer lets go a little later, well within what a waiting flush would have
+    // waited for: if the flush waited, it would succeed.
+    std::atomic<bool> released{false};
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        released = true;
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    store->setInt("coins", 2);
+    const bool flushed = store->flush();
+    const bool whileHeld = !released;
+    writer.join();
+    sqlite3_close(other);
+
+    EXPECT_FALSE(flushed);
+    EXPECT_TRUE(whileHeld) << "the flush waited for the other writer";
+    EXPECT_NE(store->lastError().find("another program is using the database"), std::string::npos) << store->lastError();
+    EXPECT_EQ(store->getInt("coins"), 2) << "memory keeps the value meanwhile";
+    EXPECT_TRUE(store->hasPendingChanges());
+    EXPECT_TRUE(store->flush()) << store->lastError();
+    store.reset();
+    EXPECT_EQ(SqlitePrefs::open(path_)->getInt("coins"), 2);
 }
 
 TEST_F(SqlitePrefsTest, RefusesASaveAnotherProcessHasOpen) {
