@@ -318,7 +318,7 @@ void Engine::step(double dt) {
     if (dt < 0) dt = 0;
     ++clock_.frame;
     clock_.frameTime += dt;
-    scenes_->beginFrame(clock_.frameTime);
+    scenes_->beginFrame(clock_.frameTime);         // 1 (docs/architecture.md): a new scene's first frame
 
     clock_.time = clock_.frameTime;
     clock_.deltaTime = dt;
