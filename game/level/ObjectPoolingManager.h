@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/characters/ItemType.h"
+#include "game/frame/GlobalConsts.h"
 #include "game/frame/ManagerBase.h"
 #include "platform/Prefab.h"
 #include "platform/WeakRef.h"
@@ -64,7 +65,7 @@ public:
     std::vector<WeakRef<game::Garbage>> GarbagePool;
     /// The staff: hired employees, and the cashier once GetCasier has run.
     std::vector<WeakRef<AICharacter>> EmployeePool;
-    std::string _employeeCount = "EmployeeCount";
+    std::string _employeeCount = GlobalConsts::Keys::EmployeeCount;
 
     /// Registers with the game manager, then fills every pool with ItemCount copies.
     void awake() override;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -121,6 +122,38 @@ TEST_F(SimEndToEndTest, ASaveThatCannotBeWrittenIsReportedAtOnceAndAtTheEnd) {
     EXPECT_NE(err.find("disk says no"), std::string::npos) << err;
     EXPECT_EQ(err.find("the save could not be written"), err.rfind("the save could not be written")) << "said once: " << err;
     EXPECT_EQ(read("state.json")["gameState"], "InGame") << "play went on";
+}
+
+// The store's pools show in the dump; saved staff are hired back when play starts, and the
+// count they leave in the save brings the same staff back at the next start.
+TEST_F(SimEndToEndTest, SavedStaffComeBackAtEveryStartAndThePoolsShowInTheDump) {
+    {
+        auto save = sp::SqlitePrefs::open(path("save.sqlite"));
+        save->setInt("EmployeeCount", 2);
+        ASSERT_TRUE(save->flush());
+    }
+    write("play.txt", "0.5 dump " + path("menu.json") + "\n1 tap BtnTapToStart\n1.5 dump " + path("play.json") +
+                          "\n2 quit\n");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(this->run("--save " + path("save.sqlite") + " --script " + path("play.txt")), 0);
+        const json menu = read("menu.json"), play = read("play.json");
+        std::function<const json*(const json&)> pools = [&](const json& o) -> const json* {
+            for (const json& c : o["components"])
+                if (c["type"] == "ObjectPoolingManager") return &c;
+            for (const json& ch : o["children"])
+                if (const json* f = pools(ch)) return f;
+            return nullptr;
+        };
+        const json *before = nullptr, *after = nullptr;
+        for (const json& root : menu["objects"]) before = before ? before : pools(root);
+        for (const json& root : play["objects"]) after = after ? after : pools(root);
+        ASSERT_TRUE(before && after);
+        EXPECT_EQ((*before)["EmployeePool"]["active"], 0) << "nobody before play";
+        EXPECT_EQ((*after)["EmployeePool"]["active"], 2);
+        EXPECT_EQ((*after)["CustomerPool"]["count"], (*after)["ItemCount"]);
+        EXPECT_EQ(play["prefs"]["EmployeeCount"], 2);
+    }
 }
 
 TEST_F(SimEndToEndTest, BadInputIsRefusedWithExitCode2AndAMessage) {
