@@ -32,8 +32,10 @@ bool Navigation::rebuild() {
 
 NavPath Navigation::calculatePath(const glm::vec3& from, const glm::vec3& to) {
     if (dirty_) rebuild();
-    if (!mesh_) return {};
-    return mesh_->findPath(from, to);
+    ++queries_;
+    NavPath path = mesh_ ? mesh_->findPath(from, to) : NavPath{};
+    if (path.corners.empty()) ++emptyPaths_;
+    return path;
 }
 
 bool Navigation::nearestPoint(const glm::vec3& p, glm::vec3& out) {

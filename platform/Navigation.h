@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -40,11 +41,17 @@ public:
     const std::string& lastError() const { return error_; }
     NavBuildSettings settings;
 
+    /// Path queries answered so far, and how many of them had no corners (for reports).
+    std::uint64_t pathQueries() const { return queries_; }
+    std::uint64_t emptyPaths() const { return emptyPaths_; }
+
 private:
     Engine& engine_;
     std::unique_ptr<NavMesh> mesh_;
     bool dirty_ = true;
     std::string error_;
+    std::uint64_t queries_ = 0;
+    std::uint64_t emptyPaths_ = 0;
 };
 
 }  // namespace sp
