@@ -16,4 +16,14 @@ void Collider::refresh() {
 
 void Collider::onDestroy() { engine().physics().destroyCollider(*this); }
 
+void CollisionLayers::awake() {
+    PhysicsWorld& world = engine().physics().world();
+    for (std::size_t i = 0; i + 1 < ignore.size(); i += 2) world.setLayersCollide(ignore[i], ignore[i + 1], false);
+}
+
+void CollisionLayers::onDestroy() {
+    PhysicsWorld& world = engine().physics().world();
+    for (std::size_t i = 0; i + 1 < ignore.size(); i += 2) world.setLayersCollide(ignore[i], ignore[i + 1], true);
+}
+
 }  // namespace sp

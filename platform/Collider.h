@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
@@ -14,6 +16,8 @@ class Collider : public Component {
 public:
     bool isTrigger = false;
     glm::vec3 center{0.0f};  ///< offset from the object, in its local frame
+    /// Collision layer, 0 .. kMaxLayers - 1: what it meets is the level's CollisionLayers.
+    int layer = 0;
 
     virtual ShapeDesc::Type shapeType() const = 0;
     /// Rebuilds the shape from the current fields (contacts are reported anew).
@@ -43,6 +47,17 @@ class CircleCollider : public Collider {
 public:
     float radius = 0.5f;
     ShapeDesc::Type shapeType() const override { return ShapeDesc::Type::Circle; }
+};
+
+/// The level's say on what collides with what: the layer pairs in `ignore` (a flat list, two
+/// layer numbers a pair) neither collide nor trigger; every other pair does. Applied when the
+/// level's objects are created, and every layer meets every layer again once it is gone.
+class CollisionLayers : public Component {
+public:
+    std::vector<int> ignore;
+
+    void awake() override;
+    void onDestroy() override;
 };
 
 }  // namespace sp

@@ -21,15 +21,30 @@ float yawRadians(const GameObject& o) {
 }
 // Our yaw turns +z toward +x; the plane's angle turns its +x toward +y (our +z): opposite sense.
 float planeAngle(const GameObject& o) { return -yawRadians(o); }
+
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(Engine& e) : engine_(e) {}
 PhysicsSystem::~PhysicsSystem() = default;
 
+// Whether every collider of the body (on its object, or below it up to another body) is a
+// circle: then it is a character, moved by the character mover instead of the solver.
+static bool onlyCircles(const GameObject& o, const Rigidbody& rb) {
+    if (auto* other = o.getComponent<Rigidbody>(); other && other != &rb) return true;
+    for (auto& c : o.components())
+        if (dynamic_cast<const Collider*>(c.get()) && !dynamic_cast<const CircleCollider*>(c.get())) return false;
+    for (const GameObject* ch : o.children())
+        if (!onlyCircles(*ch, rb)) return false;
+    return true;
+}
+
 BodyId PhysicsSystem::ensureBody(Rigidbody& rb) {
     if (rb.body_) return rb.body_;
     const glm::vec3 p = rb.gameObject()->position();
-    rb.body_ = world_.createBody(rb.isKinematic ? BodyKind::Kinematic : BodyKind::Dynamic, {p.x, p.z}, 0.0f);
+    const BodyKind kind = rb.isKinematic                         ? BodyKind::Kinematic
+                          : onlyCircles(*rb.gameObject(), rb) ? BodyKind::Character
+                                                                : BodyKind::Dynamic;
+    rb.body_ = world_.createBody(kind, {p.x, p.z}, 0.0f);
     world_.setEnabled(rb.body_, false);  // enabled by its onEnable
     world_.setDamping(rb.body_, kPushDamping);
     rb.synced_ = {p.x, p.z};
@@ -64,6 +79,7 @@ ShapeDesc PhysicsSystem::shapeOf(const Collider& c, const GameObject& bodyObject
     ShapeDesc d;
     d.type = c.shapeType();
     d.sensor = c.isTrigger;
+    d.layer = c.layer;
     d.user = c.user_;
     if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
         d.halfExtents = {std::abs(box->size.x * s.x) * 0.5f, std::abs(box->size.z * s.z) * 0.5f};

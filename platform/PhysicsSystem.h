@@ -16,8 +16,11 @@ class Rigidbody;
 
 /// Ties the floor-plane physics world to scene objects.
 ///
-/// - A Rigidbody gives its object a dynamic (or kinematic) body; Colliders on the same object
-///   become its shapes. A Collider on an object without a Rigidbody is a static body of its own.
+/// - A Rigidbody gives its object a body; Colliders on the same object (or below it) become its
+///   shapes. A body whose colliders are all circles is a character (see BodyKind::Character:
+///   moved by the character mover, pushing nothing and pushed by nothing); others are dynamic,
+///   or kinematic with isKinematic. A Collider on an object without a Rigidbody is a static body
+///   of its own. Each collider's layer decides what it meets (CollisionLayers).
 /// - Each physics step: bodies follow transforms that game code changed (a teleport), pending
 ///   moves apply, the world steps, the objects take the new positions (height untouched), then
 ///   trigger and collision events go to every awake component of both objects, in the order the

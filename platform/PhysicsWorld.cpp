@@ -1,6 +1,8 @@
 #include "platform/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <box2d/box2d.h>
 
@@ -12,22 +14,94 @@ namespace {
 // something that behaves like a wall instead of sinking in and being shoved back each step.
 constexpr float kFrozenMassScale = 1e6f;
 
+// Two solid shapes closer than this touch (a character pressed against a wall sits at 0).
+constexpr float kTouchSlop = 0.005f;
+// The static shapes near a character are looked up for a box this much larger than it needs,
+// so a walking character asks the broadphase again only every few steps.
+constexpr float kNearbyMargin = 0.5f;
+// Pushes out of overlaps per slice of a move; walls meeting at a corner need two or three.
+constexpr int kResolveIterations = 4;
+// A move is cut into slices no longer than this share of the smallest solid radius.
+constexpr float kSliceOfRadius = 0.5f;
+constexpr int kMaxSlices = 64;
+
 b2Vec2 toB2(glm::vec2 v) { return {v.x, v.y}; }
 glm::vec2 toGlm(const b2Vec2& v) { return {v.x, v.y}; }
+
+bool contains(const b2AABB& outer, const b2AABB& inner) {
+    return outer.lowerBound.x <= inner.lowerBound.x && outer.lowerBound.y <= inner.lowerBound.y &&
+           inner.upperBound.x <= outer.upperBound.x && inner.upperBound.y <= outer.upperBound.y;
+}
+
+b2AABB circleBox(b2Vec2 c, float r) { return {{c.x - r, c.y - r}, {c.x + r, c.y + r}}; }
+
+b2AABB grow(b2AABB box, float by) {
+    box.lowerBound -= b2Vec2(by, by);
+    box.upperBound += b2Vec2(by, by);
+    return box;
+}
+
+// Distance from `p` to the surface of a convex polygon in its own frame (negative inside), and
+// the direction from the polygon toward `p`. Ignores the polygon's skin: boxes are exact.
+float polygonSeparation(const b2PolygonShape& poly, b2Vec2 p, b2Vec2& normal) {
+    int best = 0;
+    float sMax = -std::numeric_limits<float>::max();
+    for (int i = 0; i < poly.m_count; ++i) {
+        const float s = b2Dot(poly.m_normals[i], p - poly.m_vertices[i]);
+        if (s > sMax) {
+            sMax = s;
+            best = i;
+        }
+    }
+    normal = poly.m_normals[best];
+    if (sMax <= 0) return sMax;
+    const b2Vec2 v1 = poly.m_vertices[best];
+    const b2Vec2 v2 = poly.m_vertices[best + 1 < poly.m_count ? best + 1 : 0];
+    // Beyond either end of the nearest face, the nearest point is that corner.
+    const b2Vec2* corner = nullptr;
+    if (b2Dot(p - v1, v2 - v1) <= 0) corner = &v1;
+    else if (b2Dot(p - v2, v1 - v2) <= 0) corner = &v2;
+    if (!corner) return sMax;
+    const b2Vec2 d = p - *corner;
+    const float len = d.Length();
+    if (len > 0) normal = (1.0f / len) * d;
+    return len;
+}
 
 }  // namespace
 
 struct PhysicsWorld::Impl {
     struct Body {
-        b2Body* body = nullptr;  // null once destroyed
+        b2Body* body = nullptr;  // rigid bodies only
+        BodyKind kind = BodyKind::Static;
+        bool alive = false;
         glm::vec2 target{0};
         bool moving = false;  // listed in movers
         bool frozenPosition = false;
+        // Characters.
+        b2Vec2 pos{0, 0};
+        float angle = 0;
+        bool enabled = true;
+        bool dirty = false;  // listed in dirty: contacts to bring up to date at the next step
+        std::vector<ShapeId> shapes;
+        // Static shapes whose boxes meet nearbyBox, as of static epoch nearbyEpoch (0: none yet).
+        b2AABB nearbyBox{b2Vec2(0, 0), b2Vec2(0, 0)};
+        std::uint32_t nearbyEpoch = 0;
+        std::vector<ShapeId> nearby;
     };
     struct Shape {
-        b2Fixture* fixture = nullptr;  // null once removed
+        b2Fixture* fixture = nullptr;  // shapes of rigid bodies
         BodyId body = 0;
         uint64_t user = 0;
+        bool alive = false;
+        bool sensor = false;
+        int layer = 0;
+        // Circles of characters.
+        b2Vec2 offset{0, 0};
+        float radius = 0;
+        int32 proxy = b2_nullNode;  // in the character tree while the character is enabled
+        // Contacts with character shapes, kept on both sides.
+        std::vector<ShapeId> touching;
     };
 
     // Only queues: bodies must not change while the world is locked.
@@ -65,22 +139,60 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    Impl() : world(b2Vec2(0, 0)), listener(*this) { world.SetContactListener(&listener); }
+    // Collects the shapes of rigid bodies of one kind (static or not) that a box meets.
+    class Collector : public b2QueryCallback {
+    public:
+        Collector(std::vector<ShapeId>& out, bool statics) : out_(out), statics_(statics) {}
+        bool ReportFixture(b2Fixture* fixture) override {
+            if ((fixture->GetBody()->GetType() == b2_staticBody) == statics_)
+                out_.push_back(static_cast<ShapeId>(fixture->GetUserData().pointer));
+            return true;
+        }
+
+    private:
+        std::vector<ShapeId>& out_;
+        bool statics_;
+    };
+
+    // Collects character shapes from the character tree.
+    struct TreeCollector {
+        std::vector<ShapeId>* out;
+        bool QueryCallback(int32 proxy) {
+            out->push_back(static_cast<ShapeId>(reinterpret_cast<uintptr_t>(tree->GetUserData(proxy))));
+            return true;
+        }
+        const b2DynamicTree* tree;
+    };
+
+    Impl() : world(b2Vec2(0, 0)), listener(*this) {
+        world.SetContactListener(&listener);
+        std::fill(std::begin(collides), std::end(collides), static_cast<uint16>(0xFFFF));
+    }
 
     Body* find(BodyId id) {
         if (id == 0 || id > bodies.size()) return nullptr;
         Body& b = bodies[id - 1];
-        return b.body ? &b : nullptr;
+        return b.alive ? &b : nullptr;
     }
     const Body* find(BodyId id) const { return const_cast<Impl*>(this)->find(id); }
 
     Shape* findShape(ShapeId id) {
         if (id == 0 || id > shapes.size()) return nullptr;
         Shape& s = shapes[id - 1];
-        return s.fixture ? &s : nullptr;
+        return s.alive ? &s : nullptr;
     }
 
     uint64_t userOf(b2Fixture* f) const { return shapes[f->GetUserData().pointer - 1].user; }
+
+    b2Filter filterOf(int layer) const {
+        b2Filter f;
+        f.categoryBits = static_cast<uint16>(1u << layer);
+        f.maskBits = collides[layer];
+        return f;
+    }
+    bool layersMeet(int a, int b) const { return (collides[a] >> b) & 1u; }
+
+    // ---- rigid bodies ---------------------------------------------------------------------
 
     // A contact is only updated while one of its bodies is awake and not static, so after
     // anything that may start or end an overlap the bodies involved must be awake, or a
@@ -100,7 +212,7 @@ struct PhysicsWorld::Impl {
     // this runs after each of them.
     void applyMass(Body& b) {
         b2Body* body = b.body;
-        if (body->GetType() != b2_dynamicBody) return;
+        if (!body || body->GetType() != b2_dynamicBody) return;
         body->ResetMassData();
         if (!b.frozenPosition) return;
         b2MassData md;
@@ -113,6 +225,248 @@ struct PhysicsWorld::Impl {
         body->SetMassData(&md);
     }
 
+    // The static world changed (a shape came, went, moved or changed layer): every character
+    // looks up its neighbours again and brings its contacts up to date at the next step.
+    void staticWorldChanged() {
+        ++staticEpoch;
+        for (BodyId id : characters) markDirty(bodies[id - 1], id);
+    }
+
+    // A rigid body's shapes stop touching characters, reported at once.
+    void endRigidContacts(b2Body* body) {
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+            endContacts(static_cast<ShapeId>(f->GetUserData().pointer));
+    }
+
+    // ---- characters -----------------------------------------------------------------------
+
+    static b2Vec2 centreAt(b2Vec2 pos, float angle, const Shape& s) {
+        if (angle == 0) return pos + s.offset;
+        return pos + b2Mul(b2Rot(angle), s.offset);
+    }
+    static b2Vec2 centreOf(const Body& c, const Shape& s) { return centreAt(c.pos, c.angle, s); }
+
+    void markDirty(Body& c, BodyId id) {
+        if (c.dirty || !c.enabled) return;
+        c.dirty = true;
+        dirty.push_back(id);
+    }
+
+    void insertProxy(Body& c, ShapeId id) {
+        Shape& s = shapes[id - 1];
+        s.proxy = tree.CreateProxy(circleBox(centreOf(c, s), s.radius), reinterpret_cast<void*>(uintptr_t{id}));
+        characterLayers |= static_cast<uint16>(1u << s.layer);
+    }
+
+    void removeProxy(Shape& s) {
+        if (s.proxy == b2_nullNode) return;
+        tree.DestroyProxy(s.proxy);
+        s.proxy = b2_nullNode;
+    }
+
+    // Whether shape `s` and `o` touch: overlap for a pair with a sensor, within the slop for two
+    // solid shapes. Both are alive and on layers that meet.
+    bool touches(const Shape& s, b2Vec2 centre, const Shape& o) const {
+        b2Vec2 n;
+        const float sep = separation(o, centre, n) - s.radius;
+        return (s.sensor || o.sensor) ? sep < 0 : sep < kTouchSlop;
+    }
+
+    // Distance from `p` to the surface of shape `o` (negative inside) and the direction from it.
+    float separation(const Shape& o, b2Vec2 p, b2Vec2& normal) const {
+        if (!o.fixture) {
+            const Body& oc = bodies[o.body - 1];
+            const b2Vec2 d = p - centreOf(oc, o);
+            const float len = d.Length();
+            normal = len > 0 ? (1.0f / len) * d : b2Vec2(1, 0);
+            return len - o.radius;
+        }
+        const b2Transform& xf = o.fixture->GetBody()->GetTransform();
+        const b2Shape* shape = o.fixture->GetShape();
+        if (shape->GetType() == b2Shape::e_circle) {
+            const auto* circle = static_cast<const b2CircleShape*>(shape);
+            const b2Vec2 d = p - b2Mul(xf, circle->m_p);
+            const float len = d.Length();
+            normal = len > 0 ? (1.0f / len) * d : b2Vec2(1, 0);
+            return len - circle->m_radius;
+        }
+        b2Vec2 local;
+        const float sep = polygonSeparation(*static_cast<const b2PolygonShape*>(shape), b2MulT(xf, p), local);
+        normal = b2Mul(xf.q, local);
+        return sep;
+    }
+
+    // The box around every shape of a character at `at`.
+    b2AABB boxOf(const Body& c, b2Vec2 at) const {
+        b2AABB box{{at.x, at.y}, {at.x, at.y}};
+        for (ShapeId id : c.shapes) {
+            const Shape& s = shapes[id - 1];
+            box.Combine(circleBox(centreAt(at, c.angle, s), s.radius));
+        }
+        return box;
+    }
+
+    // Fills `out` with the shapes of other bodies that a character's box may meet: static ones
+    // (from its cached neighbours), other rigid ones and other characters' (asked each time).
+    void candidates(Body& c, BodyId self, const b2AABB& box, uint16 layers, std::vector<ShapeId>& out) {
+        out.clear();
+        if (c.nearbyEpoch != staticEpoch || !contains(c.nearbyBox, box)) {
+            c.nearbyBox = grow(box, kNearbyMargin);
+            c.nearbyEpoch = staticEpoch;
+            c.nearby.clear();
+            Collector collect(c.nearby, true);
+            world.QueryAABB(&collect, c.nearbyBox);
+        }
+        out.insert(out.end(), c.nearby.begin(), c.nearby.end());
+        if (rigidMovers > 0) {
+            Collector collect(out, false);
+            world.QueryAABB(&collect, box);
+        }
+        uint16 reach = 0;
+        for (unsigned m = layers; m; m &= m - 1) reach |= collides[__builtin_ctz(m)];
+        if (reach & characterLayers) {
+            TreeCollector collect{&out, &tree};
+            tree.Query(&collect, box);
+            std::erase_if(out, [&](ShapeId id) { return !shapes[id - 1].fixture && shapes[id - 1].body == self; });
+        }
+    }
+
+    void moveCharacter(Body& c, BodyId id) {
+        const b2Vec2 start = c.pos;
+        const b2Vec2 goal = toB2(c.target);
+        if (goal == start) return;
+        float rMin = std::numeric_limits<float>::max();
+        uint16 layers = 0;
+        for (ShapeId sid : c.shapes) {
+            const Shape& s = shapes[sid - 1];
+            if (s.sensor) continue;
+            rMin = std::min(rMin, s.radius);
+            layers |= static_cast<uint16>(1u << s.layer);
+        }
+        b2Vec2 pos = goal;
+        if (layers) {
+            b2AABB box = boxOf(c, start);
+            box.Combine(boxOf(c, goal));
+            candidates(c, id, grow(box, kTouchSlop), layers, scratch);
+            solids.clear();
+            for (ShapeId oid : scratch) {
+                const Shape& o = shapes[oid - 1];
+                if (!o.sensor && (layers & collides[o.layer])) solids.push_back(oid);
+            }
+            if (!solids.empty()) pos = slide(c, start, goal, rMin);
+        }
+        c.pos = pos;
+        if (pos == start) return;
+        for (ShapeId sid : c.shapes) {
+            Shape& s = shapes[sid - 1];
+            tree.MoveProxy(s.proxy, circleBox(centreOf(c, s), s.radius), pos - start);
+        }
+        markDirty(c, id);
+    }
+
+    // Walks from `start` toward `goal` in slices, pushing the solid circles out of the shapes in
+    // `solids` after each: what is left of a slice after the push is its part along the wall.
+    b2Vec2 slide(const Body& c, b2Vec2 start, b2Vec2 goal, float rMin) {
+        const b2Vec2 delta = goal - start;
+        const int slices =
+            std::clamp(static_cast<int>(std::ceil(delta.Length() / (kSliceOfRadius * rMin))), 1, kMaxSlices);
+        const b2Vec2 slice = (1.0f / static_cast<float>(slices)) * delta;
+        b2Vec2 pos = start;
+        bool pushedAny = false;
+        for (int k = 0; k < slices; ++k) {
+            pos += slice;
+            for (int it = 0; it < kResolveIterations; ++it) {
+                bool pushed = false;
+                for (ShapeId sid : c.shapes) {
+                    const Shape& s = shapes[sid - 1];
+                    if (s.sensor) continue;
+                    for (ShapeId oid : solids) {
+                        const Shape& o = shapes[oid - 1];
+                        if (!layersMeet(s.layer, o.layer)) continue;
+                        b2Vec2 n;
+                        const float sep = separation(o, centreAt(pos, c.angle, s), n) - s.radius;
+                        if (sep < 0) {
+                            pos -= sep * n;
+                            pushed = true;
+                        }
+                    }
+                }
+                if (!pushed) break;
+                pushedAny = true;
+            }
+        }
+        return pushedAny ? pos : goal;  // unhindered, it lands exactly on its target
+    }
+
+    // Brings the contacts of a character up to date: new ones begin, lost ones end.
+    void refreshContacts(Body& c, BodyId id) {
+        uint16 layers = 0;
+        for (ShapeId sid : c.shapes) layers |= static_cast<uint16>(1u << shapes[sid - 1].layer);
+        if (c.shapes.empty()) return;
+        candidates(c, id, grow(boxOf(c, c.pos), kTouchSlop), layers, scratch);
+        for (ShapeId sid : c.shapes) {
+            const b2Vec2 centre = centreOf(c, shapes[sid - 1]);
+            found.clear();
+            for (ShapeId oid : scratch) {
+                const Shape& s = shapes[sid - 1];
+                const Shape& o = shapes[oid - 1];
+                if (!o.alive || !layersMeet(s.layer, o.layer)) continue;
+                if (touches(s, centre, o)) found.push_back(oid);
+            }
+            // Lost: in touching, not found.
+            for (std::size_t i = 0; i < shapes[sid - 1].touching.size();) {
+                const ShapeId oid = shapes[sid - 1].touching[i];
+                if (std::find(found.begin(), found.end(), oid) != found.end()) {
+                    ++i;
+                    continue;
+                }
+                unlink(sid, oid);
+                leave(sid, oid);
+            }
+            for (ShapeId oid : found) {
+                auto& touching = shapes[sid - 1].touching;
+                if (std::find(touching.begin(), touching.end(), oid) != touching.end()) continue;
+                touching.push_back(oid);
+                shapes[oid - 1].touching.push_back(sid);
+                begin(sid, oid);
+            }
+        }
+    }
+
+    void unlink(ShapeId a, ShapeId b) {
+        std::erase(shapes[a - 1].touching, b);
+        std::erase(shapes[b - 1].touching, a);
+    }
+
+    void begin(ShapeId a, ShapeId b) {
+        const Shape& sa = shapes[a - 1];
+        const Shape& sb = shapes[b - 1];
+        if (!sa.sensor && !sb.sensor) {
+            events.push_back({ContactEvent::Kind::Collision, sa.user, sb.user});
+            return;
+        }
+        const bool aIsSensor = sa.sensor;
+        events.push_back({ContactEvent::Kind::TriggerEnter, aIsSensor ? sa.user : sb.user, aIsSensor ? sb.user : sa.user});
+    }
+
+    void leave(ShapeId a, ShapeId b) {
+        const Shape& sa = shapes[a - 1];
+        const Shape& sb = shapes[b - 1];
+        if (!sa.sensor && !sb.sensor) return;  // collisions report their begin only
+        const bool aIsSensor = sa.sensor;
+        events.push_back({ContactEvent::Kind::TriggerLeave, aIsSensor ? sa.user : sb.user, aIsSensor ? sb.user : sa.user});
+    }
+
+    // Every contact of a shape with character shapes ends now.
+    void endContacts(ShapeId id) {
+        Shape& s = shapes[id - 1];
+        while (!s.touching.empty()) {
+            const ShapeId other = s.touching.back();
+            unlink(id, other);
+            leave(id, other);
+        }
+    }
+
     b2World world;
     Listener listener;
     std::vector<Body> bodies;  // index = id - 1
@@ -121,6 +475,15 @@ struct PhysicsWorld::Impl {
     std::vector<BodyId> movers;  // bodies with a moveTo for the next step
     std::vector<BodyId> frozen;  // position-frozen dynamic bodies
     std::vector<b2Vec2> frozenAt;  // their positions before the step, reused each step
+    uint16 collides[kMaxLayers];   // per layer, the layers it meets
+    int rigidMovers = 0;           // kinematic and dynamic rigid bodies alive
+    // Characters: their circles in a tree of their own, the bodies, those whose contacts are due.
+    b2DynamicTree tree;
+    std::vector<BodyId> characters;
+    std::vector<BodyId> dirty;
+    uint16 characterLayers = 0;  // layers that character shapes have been on
+    std::uint32_t staticEpoch = 1;
+    std::vector<ShapeId> scratch, solids, found;  // reused by every character each step
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -129,40 +492,74 @@ PhysicsWorld::PhysicsWorld(PhysicsWorld&&) noexcept = default;
 PhysicsWorld& PhysicsWorld::operator=(PhysicsWorld&&) noexcept = default;
 
 BodyId PhysicsWorld::createBody(BodyKind kind, glm::vec2 position, float angle) {
+    Impl::Body b;
+    b.kind = kind;
+    b.alive = true;
+    impl_->bodies.push_back(b);
+    const auto id = static_cast<BodyId>(impl_->bodies.size());
+    Impl::Body& made = impl_->bodies.back();
+    if (kind == BodyKind::Character) {
+        made.pos = toB2(position);
+        made.angle = angle;
+        impl_->characters.push_back(id);
+        return id;
+    }
     b2BodyDef def;
     switch (kind) {
         case BodyKind::Static: def.type = b2_staticBody; break;
         case BodyKind::Kinematic: def.type = b2_kinematicBody; break;
-        case BodyKind::Dynamic: def.type = b2_dynamicBody; break;
+        default: def.type = b2_dynamicBody; break;
     }
     def.position = toB2(position);
     def.angle = angle;
-    Impl::Body b;
-    b.body = impl_->world.CreateBody(&def);
-    impl_->bodies.push_back(b);
-    return static_cast<BodyId>(impl_->bodies.size());
+    made.body = impl_->world.CreateBody(&def);
+    if (kind != BodyKind::Static) ++impl_->rigidMovers;
+    return id;
 }
 
 void PhysicsWorld::destroyBody(BodyId id) {
-    Impl::Body* b = impl_->find(id);
+    Impl& w = *impl_;
+    Impl::Body* b = w.find(id);
     if (!b) return;
-    for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext())
-        impl_->shapes[f->GetUserData().pointer - 1].fixture = nullptr;
-    if (b->frozenPosition) std::erase(impl_->frozen, id);
+    if (b->kind == BodyKind::Character) {
+        for (ShapeId sid : b->shapes) {
+            Impl::Shape& s = w.shapes[sid - 1];
+            w.endContacts(sid);
+            w.removeProxy(s);
+            s.alive = false;
+        }
+        b->shapes.clear();
+        std::erase(w.characters, id);
+        b->alive = false;
+        return;
+    }
+    w.endRigidContacts(b->body);
+    for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext()) {
+        Impl::Shape& s = w.shapes[f->GetUserData().pointer - 1];
+        s.fixture = nullptr;
+        s.alive = false;
+    }
+    if (b->frozenPosition) std::erase(w.frozen, id);
+    const bool isStatic = b->kind == BodyKind::Static;
+    if (!isStatic) --w.rigidMovers;
     // Box2D ends the touching contacts here, so the listener queues the leaves now.
-    impl_->world.DestroyBody(b->body);
+    w.world.DestroyBody(b->body);
     b->body = nullptr;
+    b->alive = false;
+    if (isStatic) w.staticWorldChanged();
 }
 
 ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
-    Impl::Body* b = impl_->find(id);
-    if (!b) return 0;
+    Impl& w = *impl_;
+    Impl::Body* b = w.find(id);
+    if (!b || desc.layer < 0 || desc.layer >= kMaxLayers) return 0;
+    const bool character = b->kind == BodyKind::Character;
 
     b2PolygonShape box;
     b2CircleShape circle;
     b2FixtureDef def;
     if (desc.type == ShapeDesc::Type::Box) {
-        if (!(desc.halfExtents.x > 0) || !(desc.halfExtents.y > 0)) return 0;
+        if (character || !(desc.halfExtents.x > 0) || !(desc.halfExtents.y > 0)) return 0;
         box.SetAsBox(desc.halfExtents.x, desc.halfExtents.y, toB2(desc.offset), desc.angle);
         def.shape = &box;
     } else {
@@ -170,53 +567,115 @@ ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
         circle.m_radius = desc.radius;
         circle.m_p = toB2(desc.offset);
         def.shape = &circle;
-        if (b->body->GetType() == b2_dynamicBody) def.friction = 0;
+        if (b->kind == BodyKind::Dynamic) def.friction = 0;
     }
+
+    Impl::Shape s;
+    s.body = id;
+    s.user = desc.user;
+    s.alive = true;
+    s.sensor = desc.sensor;
+    s.layer = desc.layer;
+    w.shapes.push_back(s);
+    const auto sid = static_cast<ShapeId>(w.shapes.size());
+    b = w.find(id);  // shapes and bodies live in different vectors, but stay safe
+
+    if (character) {
+        Impl::Shape& made = w.shapes.back();
+        made.offset = toB2(desc.offset);
+        made.radius = desc.radius;
+        b->shapes.push_back(sid);
+        if (b->enabled) {
+            w.insertProxy(*b, sid);
+            w.markDirty(*b, id);
+        }
+        return sid;
+    }
+
     def.isSensor = desc.sensor;
     def.density = desc.sensor ? 0.0f : 1.0f;
     def.restitution = 0;
-
-    impl_->shapes.push_back({nullptr, id, desc.user});
-    const auto sid = static_cast<ShapeId>(impl_->shapes.size());
+    def.filter = w.filterOf(desc.layer);
     def.userData.pointer = sid;
-    impl_->shapes.back().fixture = b->body->CreateFixture(&def);
-    if (b->frozenPosition) impl_->applyMass(*b);
-    impl_->wakeAround(b->body);
+    w.shapes.back().fixture = b->body->CreateFixture(&def);
+    if (b->frozenPosition) w.applyMass(*b);
+    w.wakeAround(b->body);
+    if (b->kind == BodyKind::Static) w.staticWorldChanged();
     return sid;
 }
 
 void PhysicsWorld::removeShape(ShapeId id) {
-    Impl::Shape* s = impl_->findShape(id);
+    Impl& w = *impl_;
+    Impl::Shape* s = w.findShape(id);
     if (!s) return;
+    w.endContacts(id);
+    s->alive = false;
+    Impl::Body& b = w.bodies[s->body - 1];
+    if (b.kind == BodyKind::Character) {
+        w.removeProxy(*s);
+        std::erase(b.shapes, id);
+        return;
+    }
     b2Fixture* f = s->fixture;
     s->fixture = nullptr;
-    Impl::Body& b = impl_->bodies[s->body - 1];
     b.body->DestroyFixture(f);
-    if (b.frozenPosition) impl_->applyMass(b);
+    if (b.frozenPosition) w.applyMass(b);
+    if (b.kind == BodyKind::Static) w.staticWorldChanged();
 }
 
 void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
-    Impl::Body* b = impl_->find(id);
-    if (!b || b->body->IsEnabled() == enabled) return;
+    Impl& w = *impl_;
+    Impl::Body* b = w.find(id);
+    if (!b || isEnabled(id) == enabled) return;
+    if (b->kind == BodyKind::Character) {
+        b->enabled = enabled;
+        for (ShapeId sid : b->shapes) {
+            if (enabled) {
+                w.insertProxy(*b, sid);
+            } else {
+                w.endContacts(sid);
+                w.removeProxy(w.shapes[sid - 1]);
+            }
+        }
+        if (enabled) w.markDirty(*b, id);
+        return;
+    }
+    if (!enabled) w.endRigidContacts(b->body);
     b->body->SetEnabled(enabled);
-    if (enabled) impl_->wakeAround(b->body);
+    if (enabled) w.wakeAround(b->body);
+    if (b->kind == BodyKind::Static) w.staticWorldChanged();
 }
 
 bool PhysicsWorld::isEnabled(BodyId id) const {
     const Impl::Body* b = impl_->find(id);
-    return b && b->body->IsEnabled();
+    if (!b) return false;
+    return b->kind == BodyKind::Character ? b->enabled : b->body->IsEnabled();
 }
 
 void PhysicsWorld::setTransform(BodyId id, glm::vec2 position, float angle) {
-    Impl::Body* b = impl_->find(id);
+    Impl& w = *impl_;
+    Impl::Body* b = w.find(id);
     if (!b) return;
+    if (b->kind == BodyKind::Character) {
+        const b2Vec2 from = b->pos;
+        b->pos = toB2(position);
+        b->angle = angle;
+        if (!b->enabled) return;
+        for (ShapeId sid : b->shapes) {
+            Impl::Shape& s = w.shapes[sid - 1];
+            w.tree.MoveProxy(s.proxy, circleBox(w.centreOf(*b, s), s.radius), b->pos - from);
+        }
+        w.markDirty(*b, id);
+        return;
+    }
     b->body->SetTransform(toB2(position), angle);
-    impl_->wakeAround(b->body);
+    w.wakeAround(b->body);
+    if (b->kind == BodyKind::Static) w.staticWorldChanged();
 }
 
 void PhysicsWorld::moveTo(BodyId id, glm::vec2 target) {
     Impl::Body* b = impl_->find(id);
-    if (!b || b->body->GetType() == b2_staticBody) return;
+    if (!b || b->kind == BodyKind::Static) return;
     b->target = target;
     if (!b->moving) {
         b->moving = true;
@@ -224,13 +683,35 @@ void PhysicsWorld::moveTo(BodyId id, glm::vec2 target) {
     }
 }
 
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+    Impl& w = *impl_;
+    if (a < 0 || b < 0 || a >= kMaxLayers || b >= kMaxLayers || layersCollide(a, b) == collide) return;
+    for (auto [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+        if (collide) w.collides[x] |= static_cast<uint16>(1u << y);
+        else w.collides[x] &= static_cast<uint16>(~(1u << y));
+    }
+    for (Impl::Shape& s : w.shapes)
+        if (s.alive && s.fixture) s.fixture->SetFilterData(w.filterOf(s.layer));
+    w.staticWorldChanged();
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    if (a < 0 || b < 0 || a >= kMaxLayers || b >= kMaxLayers) return false;
+    return impl_->layersMeet(a, b);
+}
+
 void PhysicsWorld::setDamping(BodyId id, float linearDamping) {
-    if (Impl::Body* b = impl_->find(id)) b->body->SetLinearDamping(linearDamping > 0 ? linearDamping : 0.0f);
+    Impl::Body* b = impl_->find(id);
+    if (b && b->body) b->body->SetLinearDamping(linearDamping > 0 ? linearDamping : 0.0f);
 }
 
 void PhysicsWorld::setFrozen(BodyId id, bool position, bool rotation) {
     Impl::Body* b = impl_->find(id);
     if (!b) return;
+    if (b->kind == BodyKind::Character) {
+        b->frozenPosition = position;  // nothing pushes characters: only its own moves stop
+        return;
+    }
     const bool dynamic = b->body->GetType() == b2_dynamicBody;
     position = position && dynamic;
     if (position != b->frozenPosition) {
@@ -246,12 +727,14 @@ void PhysicsWorld::setFrozen(BodyId id, bool position, bool rotation) {
 
 glm::vec2 PhysicsWorld::position(BodyId id) const {
     const Impl::Body* b = impl_->find(id);
-    return b ? toGlm(b->body->GetPosition()) : glm::vec2(0);
+    if (!b) return glm::vec2(0);
+    return toGlm(b->body ? b->body->GetPosition() : b->pos);
 }
 
 float PhysicsWorld::angle(BodyId id) const {
     const Impl::Body* b = impl_->find(id);
-    return b ? b->body->GetAngle() : 0.0f;
+    if (!b) return 0.0f;
+    return b->body ? b->body->GetAngle() : b->angle;
 }
 
 void PhysicsWorld::step(float dt) {
@@ -259,32 +742,48 @@ void PhysicsWorld::step(float dt) {
     Impl& w = *impl_;
     const float invDt = 1.0f / dt;
 
-    for (BodyId id : w.movers) {
-        Impl::Body& b = w.bodies[id - 1];
-        // A position-frozen body must not shove others on its way to being put back.
-        // The solver scales velocities by 1 / (1 + dt * damping): undo that, so the body still
-        // arrives within this step.
-        if (b.body && !b.frozenPosition)
-            b.body->SetLinearVelocity(toB2((b.target - toGlm(b.body->GetPosition())) *
-                                           (invDt * (1.0f + dt * b.body->GetLinearDamping()))));
-    }
-    w.frozenAt.clear();
-    for (BodyId id : w.frozen) w.frozenAt.push_back(w.bodies[id - 1].body->GetPosition());
+    if (w.rigidMovers > 0) {
+        for (BodyId id : w.movers) {
+            Impl::Body& b = w.bodies[id - 1];
+            // A position-frozen body must not shove others on its way to being put back.
+            // The solver scales velocities by 1 / (1 + dt * damping): undo that, so the body still
+            // arrives within this step.
+            if (b.alive && b.body && !b.frozenPosition)
+                b.body->SetLinearVelocity(toB2((b.target - toGlm(b.body->GetPosition())) *
+                                               (invDt * (1.0f + dt * b.body->GetLinearDamping()))));
+        }
+        w.frozenAt.clear();
+        for (BodyId id : w.frozen) w.frozenAt.push_back(w.bodies[id - 1].body->GetPosition());
 
-    w.world.Step(dt, 8, 3);
+        w.world.Step(dt, 8, 3);
+
+        for (BodyId id : w.movers) {
+            Impl::Body& b = w.bodies[id - 1];
+            if (b.alive && b.body) b.body->SetLinearVelocity(b2Vec2(0, 0));
+        }
+        for (size_t i = 0; i < w.frozen.size(); ++i) {
+            b2Body* body = w.bodies[w.frozen[i] - 1].body;
+            const b2Vec2& at = w.frozenAt[i];
+            if (body->GetPosition() != at) body->SetTransform(at, body->GetAngle());
+            body->SetLinearVelocity(b2Vec2(0, 0));
+        }
+    }
 
     for (BodyId id : w.movers) {
         Impl::Body& b = w.bodies[id - 1];
         b.moving = false;
-        if (b.body) b.body->SetLinearVelocity(b2Vec2(0, 0));
+        if (b.alive && b.kind == BodyKind::Character && b.enabled && !b.frozenPosition) w.moveCharacter(b, id);
     }
     w.movers.clear();
-    for (size_t i = 0; i < w.frozen.size(); ++i) {
-        b2Body* body = w.bodies[w.frozen[i] - 1].body;
-        const b2Vec2& at = w.frozenAt[i];
-        if (body->GetPosition() != at) body->SetTransform(at, body->GetAngle());
-        body->SetLinearVelocity(b2Vec2(0, 0));
+
+    // Contacts may begin or end only for characters that moved or changed.
+    for (std::size_t i = 0; i < w.dirty.size(); ++i) {
+        const BodyId id = w.dirty[i];
+        Impl::Body& b = w.bodies[id - 1];
+        b.dirty = false;
+        if (b.alive && b.enabled) w.refreshContacts(b, id);
     }
+    w.dirty.clear();
 }
 
 const std::vector<ContactEvent>& PhysicsWorld::events() const { return impl_->events; }

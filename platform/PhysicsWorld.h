@@ -9,7 +9,17 @@
 namespace sp {
 
 /// How a body takes part in the simulation. Fixed when the body is created.
-enum class BodyKind { Static, Kinematic, Dynamic };
+/// - Static, Kinematic, Dynamic: rigid bodies, simulated by the solver.
+/// - Character: a kinematic body of circles moved by the character mover, not by the solver.
+///   moveTo puts it at its target or as far as it gets: it stops against solid shapes of rigid
+///   bodies and of other characters and slides along them. Nothing pushes a character and a
+///   character pushes nothing. Its shapes must be circles (solid or sensors). Rigid bodies that
+///   move do not see characters: a character meets them as walls, they pass through it.
+enum class BodyKind { Static, Kinematic, Dynamic, Character };
+
+/// Collision layers: every shape is on one layer, and two shapes touch (collide, or trigger)
+/// only if their layers collide. All layers collide with all by default.
+constexpr int kMaxLayers = 16;
 
 /// One collision shape of a body, in the body's local frame.
 struct ShapeDesc {
@@ -20,6 +30,7 @@ struct ShapeDesc {
     glm::vec2 offset{0};          ///< centre of the shape relative to the body origin
     float angle = 0;              ///< box only, radians
     bool sensor = false;          ///< a trigger volume: reports enter/leave, never pushes
+    int layer = 0;                ///< collision layer, 0 .. kMaxLayers - 1 (others are refused)
     uint64_t user = 0;            ///< handed back in contact events; the world never reads it
 };
 
@@ -66,9 +77,9 @@ public:
     /// Destroy a body and all its shapes. Touching sensors report their leave at once.
     void destroyBody(BodyId body);
 
-    /// Attach a shape. Circles on dynamic bodies are characters and get no friction, so they
-    /// slide along walls. Sensors add no mass. Returns 0 if the body is unknown or the size is
-    /// not positive.
+    /// Attach a shape. Circles on dynamic bodies get no friction, so they slide along walls.
+    /// Sensors add no mass. Returns 0 if the body is unknown, the size is not positive, the
+    /// layer is out of range, or the shape is a box on a character.
     ShapeId addShape(BodyId body, const ShapeDesc& desc);
     /// Detach and destroy a shape. Its touching sensor contacts report their leave at once.
     void removeShape(ShapeId shape);
@@ -87,14 +98,20 @@ public:
     /// along it). Implemented as a velocity for that one step, cleared afterwards, so the body
     /// never drifts. The last call before a step wins. The solver moves a body at most 2 units
     /// per step, so farther targets are reached over several calls. Static bodies ignore it.
+    /// A character gets as far as it can within the one step, whatever the distance: the mover
+    /// goes in slices shorter than its radius, so it never passes through a wall.
     void moveTo(BodyId body, glm::vec2 target);
 
-    /// Freeze a dynamic body. Position-frozen: other bodies can't push it (they meet it like a
-    /// wall, and anything that still moves it during a step is undone after the step), and its
-    /// own moveTo has no effect; setTransform still teleports it. It stays dynamic, so it keeps
-    /// its sensor contacts. Rotation-frozen: fixed rotation. Non-dynamic bodies only take the
-    /// rotation flag.
+    /// Freeze a dynamic body or a character. Position-frozen: other bodies can't push it (they
+    /// meet it like a wall, and anything that still moves it during a step is undone after the
+    /// step), and its own moveTo has no effect; setTransform still teleports it. It keeps its
+    /// sensor contacts. Rotation-frozen: fixed rotation. Other bodies only take the rotation flag.
     void setFrozen(BodyId body, bool position, bool rotation);
+
+    /// Whether shapes on layers `a` and `b` touch (both ways). Takes effect for contacts at the
+    /// next step: pairs that stop touching report their leave then. Out-of-range layers do nothing.
+    void setLayersCollide(int a, int b, bool collide);
+    bool layersCollide(int a, int b) const;
 
     /// Linear damping of a body (0 by default): with nothing else here slowing bodies down, a
     /// pushed body that nobody moves would slide on forever.
@@ -105,6 +122,9 @@ public:
     float angle(BodyId body) const;
 
     /// Advance by dt seconds (velocity 8, position 3 iterations). dt <= 0 does nothing.
+    /// Rigid bodies are solved first, then characters move in the order their moveTo came;
+    /// then the contacts of every character that moved or changed are brought up to date.
+    /// The solver is not run at all while there is no kinematic or dynamic rigid body.
     void step(float dt);
 
     /// The events queued since the last clearEvents, oldest first. The reference stays valid

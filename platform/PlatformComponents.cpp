@@ -36,6 +36,13 @@ void checkColliderPlace(const Collider& c, glm::vec3 worldSize) {
     }
 }
 
+void checkLayerNumber(int layer) {
+    if (layer < 0 || layer >= kMaxLayers)
+        throw FieldError(fmt::format("layer {} is not a collision layer (0 to {})", layer, kMaxLayers - 1));
+}
+
+void checkLayer(const Collider& c) { checkLayerNumber(c.layer); }
+
 }  // namespace
 
 void registerPlatformComponents(ComponentRegistry& r) {
@@ -46,18 +53,27 @@ void registerPlatformComponents(ComponentRegistry& r) {
     r.add<BoxCollider>("BoxCollider")
         .field("isTrigger", &Collider::isTrigger)
         .field("center", &Collider::center)
+        .field("layer", &Collider::layer)
+        .check(checkLayer)
         .field("size", &BoxCollider::size)
         .nonNegative()
         .check([](const BoxCollider& c) { checkColliderPlace(c, c.size * c.gameObject()->lossyScale()); });
     r.add<CircleCollider>("CircleCollider")
         .field("isTrigger", &Collider::isTrigger)
         .field("center", &Collider::center)
+        .field("layer", &Collider::layer)
+        .check(checkLayer)
         .field("radius", &CircleCollider::radius)
         .nonNegative()
         .check([](const CircleCollider& c) {
             const glm::vec3 s = c.gameObject()->lossyScale();
             checkColliderPlace(c, glm::vec3(2.0f * c.radius * std::max(std::abs(s.x), std::abs(s.z))));
         });
+    r.add<CollisionLayers>("CollisionLayers").field("ignore", &CollisionLayers::ignore).check([](const CollisionLayers& c) {
+        if (c.ignore.size() % 2 != 0)
+            throw FieldError(fmt::format("ignore holds {} layer numbers; it takes pairs", c.ignore.size()));
+        for (int l : c.ignore) checkLayerNumber(l);
+    });
     r.add<NavSurface>("NavSurface")
         .field("size", &NavSurface::size)
         .nonNegative()

@@ -31,6 +31,7 @@ using namespace sp;
 using namespace sp::game;
 
 constexpr float kRadius = 0.3f;
+constexpr int kAgentLayer = 1;  // agents meet the walls and obstacles, not each other
 constexpr double kMaxLeg = 30.0;
 constexpr float kTriggerX[] = {-9.6f, -4.8f, 0.0f, 4.8f, 9.6f};
 
@@ -112,6 +113,9 @@ int main(int argc, char** argv) {
     pools->AIParent->setPosition({0.0f, 0.0f, -40.0f});  // off the floor: nobody is sent home
     gm->ObjectPoolingManager = pools;
     auto* director = engine.createObject("Director")->addComponent<CrowdDirector>();
+    GameObject* layers = engine.createObject("Layers", nullptr, false);
+    layers->addComponent<CollisionLayers>()->ignore = {kAgentLayer, kAgentLayer};
+    layers->setActive(true);
 
     box(engine, "Floor", {0, -0.5f, 0}, {24, 1, 30}, false, true);
     box(engine, "WallS", {0, 1, -15.5f}, {26, 2, 1}, true, true);
@@ -141,7 +145,9 @@ int main(int argc, char** argv) {
         GameObject* o = engine.createObject("Customer", nullptr, false);
         o->setPosition(director->randomPoint());
         auto* body = o->addComponent<Rigidbody>();
-        o->addComponent<CircleCollider>()->radius = kRadius;
+        auto* circle = o->addComponent<CircleCollider>();
+        circle->radius = kRadius;
+        circle->layer = kAgentLayer;
         auto* anim = o->addComponent<Animator>();
         auto* c = o->addComponent<Customer>();
         c->Body = body;
