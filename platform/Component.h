@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Object.h"
@@ -111,6 +112,19 @@ private:
     bool startQueued_ = false;
     bool live_ = false;       // onEnable called and onDisable not yet
     bool destroyed_ = false;  // onDestroy called
+    std::uint8_t frameHooks_ = 0xFF;  // FrameHook bits of what the class overrides
 };
+
+/// The per-frame hooks a component class overrides, so the engine calls only those: a
+/// component without an update costs nothing per frame. Read from the class at compile time
+/// (an inherited hook names its base's member), when addComponent or the registry makes it.
+enum FrameHook : std::uint8_t { HookFixedUpdate = 1, HookUpdate = 2, HookLateUpdate = 4 };
+template <class T>
+constexpr std::uint8_t frameHooksOf() {
+    using Plain = void (Component::*)();
+    return (std::is_same_v<decltype(&T::fixedUpdate), Plain> ? 0 : HookFixedUpdate) |
+           (std::is_same_v<decltype(&T::update), Plain> ? 0 : HookUpdate) |
+           (std::is_same_v<decltype(&T::lateUpdate), Plain> ? 0 : HookLateUpdate);
+}
 
 }  // namespace sp

@@ -152,7 +152,11 @@ public:
     Builder<T> add(std::string name) {
         auto t = std::make_unique<Type>();
         t->name = name;
-        t->make = [] { return std::unique_ptr<Component>(new T()); };
+        t->make = [] {
+            std::unique_ptr<Component> c(new T());
+            c->frameHooks_ = frameHooksOf<T>();
+            return c;
+        };
         Type& ref = *t;
         types_[name] = std::move(t);
         byType_[std::type_index(typeid(T))] = &ref;

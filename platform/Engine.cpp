@@ -35,6 +35,9 @@ Engine::~Engine() {
         o->markDestroyed();
     }
     components_.clear();
+    fixedUpdates_.clear();
+    updates_.clear();
+    lateUpdates_.clear();
     objects_.clear();
 }
 
@@ -104,7 +107,12 @@ void Engine::discardStaged(const std::vector<GameObject*>& roots) {
     });
 }
 
-void Engine::registerComponent(Component* c) { components_.push_back(c); }
+void Engine::registerComponent(Component* c) {
+    components_.push_back(c);
+    if (c->frameHooks_ & HookFixedUpdate) fixedUpdates_.push_back(c);
+    if (c->frameHooks_ & HookUpdate) updates_.push_back(c);
+    if (c->frameHooks_ & HookLateUpdate) lateUpdates_.push_back(c);
+}
 
 void Engine::activateTree(GameObject* obj) {
     obj->activeInHierarchy_ = obj->live_ && obj->activeSelf_ && (!obj->parent_ || obj->parent_->activeInHierarchy_);
@@ -227,7 +235,8 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
         o->markDestroyed();
     }
     routines_.killOrphans();  // their components are gone: free the frames now
-    std::erase_if(components_, [&](Component* c) { return c && gone.count(c); });
+    for (auto* list : {&components_, &fixedUpdates_, &updates_, &lateUpdates_})
+        std::erase_if(*list, [&](Component* c) { return c && gone.count(c); });
     std::erase_if(startQueue_, [&](Component* c) { return gone.count(c); });
     std::erase_if(destroyQueue_, [&](GameObject* o) { return gone.count(o); });
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return gone.count(p.get()); });
@@ -305,10 +314,10 @@ void Engine::runStarts() {
     startQueue_.clear();
 }
 
-void Engine::forEachLive(void (Component::*hook)()) {
-    const std::size_t n = components_.size();  // components added during the pass wait
+void Engine::forEachLive(const std::vector<Component*>& list, void (Component::*hook)()) {
+    const std::size_t n = list.size();  // components added during the pass wait
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c && c->live_ && c->started_) (c->*hook)();
     }
 }
@@ -330,18 +339,18 @@ void Engine::step(double dt) {
         clock_.deltaTime = Clock::kFixedDeltaTime;
         clock_.inFixedStep = true;
         ++clock_.fixedSteps;
-        forEachLive(&Component::fixedUpdate);
+        forEachLive(fixedUpdates_, &Component::fixedUpdate);
         physics_->step(Clock::kFixedDeltaTime);
         clock_.inFixedStep = false;
     }
 
     clock_.time = clock_.frameTime;
     clock_.deltaTime = dt;
-    forEachLive(&Component::update);               // 3
+    forEachLive(updates_, &Component::update);     // 3
     scheduler_.fireDue(clock_.time, clock_.frame); // 4
     routines_.resumeDue();                         // 5
     tweens_->update(dt);                           // 6
-    forEachLive(&Component::lateUpdate);           // 7
+    forEachLive(lateUpdates_, &Component::lateUpdate); // 7
     destroyPending();                              // 8
     scenes_->applyPending();                       // 9
     retryFailedFlush();                            // 10

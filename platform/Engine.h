@@ -147,7 +147,7 @@ private:
     void destroyNow(const std::vector<GameObject*>& roots);
     void destroyPending();
     void retryFailedFlush();
-    void forEachLive(void (Component::*hook)());
+    void forEachLive(const std::vector<Component*>& list, void (Component::*hook)());
 
     Clock clock_;
     int targetFrameRate_ = -1;
@@ -157,6 +157,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
     std::vector<GameObject*> rootOrder_;                // live roots, scene order
     std::vector<Component*> components_;                // live components, scene order (may hold nulls)
+    // The live components with each frame hook, scene order: only these are visited per frame.
+    std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> destroyQueue_;
     struct DelayedDestroy {

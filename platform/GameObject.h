@@ -102,6 +102,7 @@ public:
     template <class T, class... A>
     T* addComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
+        c->frameHooks_ = frameHooksOf<T>();
         T* raw = c.get();
         attach(std::move(c));
         return raw;

@@ -254,8 +254,12 @@ struct PhysicsWorld::Impl {
 
     void insertProxy(Body& c, ShapeId id) {
         Shape& s = shapes[id - 1];
-        s.proxy = tree.CreateProxy(circleBox(centreOf(c, s), s.radius), reinterpret_cast<void*>(uintptr_t{id}));
-        characterLayers |= static_cast<uint16>(1u << s.layer);
+        const uint16 bit = static_cast<uint16>(1u << s.layer);
+        if (!(characterLayers & bit)) {
+            characterLayers |= bit;
+            updateTreeUse();
+        }
+        if (treeInUse && s.proxy == b2_nullNode) s.proxy = tree.CreateProxy(circleBox(centreOf(c, s), s.radius), reinterpret_cast<void*>(uintptr_t{id}));
     }
 
     void removeProxy(Shape& s) {
@@ -264,16 +268,49 @@ struct PhysicsWorld::Impl {
         s.proxy = b2_nullNode;
     }
 
+    void moveProxies(const Body& c, b2Vec2 displacement) {
+        if (!treeInUse) return;
+        for (ShapeId sid : c.shapes) {
+            const Shape& s = shapes[sid - 1];
+            tree.MoveProxy(s.proxy, circleBox(centreOf(c, s), s.radius), displacement);
+        }
+    }
+
+    uint16 reachOf(unsigned layers) const {
+        uint16 reach = 0;
+        for (unsigned m = layers; m; m &= m - 1) reach |= collides[__builtin_ctz(m)];
+        return reach;
+    }
+
+    // The character tree is kept only while characters can meet characters: a crowd whose
+    // layers ignore one another pays nothing for it.
+    void updateTreeUse() {
+        const bool use = (reachOf(characterLayers) & characterLayers) != 0;
+        if (use == treeInUse) return;
+        treeInUse = use;
+        for (BodyId id : characters) {
+            const Body& c = bodies[id - 1];
+            for (ShapeId sid : c.shapes) {
+                Shape& s = shapes[sid - 1];
+                if (!use) removeProxy(s);
+                else if (c.enabled && s.proxy == b2_nullNode)
+                    s.proxy = tree.CreateProxy(circleBox(centreOf(c, s), s.radius), reinterpret_cast<void*>(uintptr_t{sid}));
+            }
+        }
+    }
+
     // Whether shape `s` and `o` touch: overlap for a pair with a sensor, within the slop for two
     // solid shapes. Both are alive and on layers that meet.
     bool touches(const Shape& s, b2Vec2 centre, const Shape& o) const {
         b2Vec2 n;
-        const float sep = separation(o, centre, n) - s.radius;
+        const float sep = separation(o, centre, n, s.radius + kTouchSlop) - s.radius;
         return (s.sensor || o.sensor) ? sep < 0 : sep < kTouchSlop;
     }
 
     // Distance from `p` to the surface of shape `o` (negative inside) and the direction from it.
-    float separation(const Shape& o, b2Vec2 p, b2Vec2& normal) const {
+    // With `reject` > 0, a point farther than that from the shape's box gets a lower bound of
+    // the distance (and no useful normal).
+    float separation(const Shape& o, b2Vec2 p, b2Vec2& normal, float reject = 0) const {
         if (!o.fixture) {
             const Body& oc = bodies[o.body - 1];
             const b2Vec2 d = p - centreOf(oc, o);
@@ -283,6 +320,16 @@ struct PhysicsWorld::Impl {
         }
         const b2Transform& xf = o.fixture->GetBody()->GetTransform();
         const b2Shape* shape = o.fixture->GetShape();
+        if (reject > 0) {
+            // Far outside the shape's box: the distance to the box is all the caller needs.
+            const b2AABB& box = o.fixture->GetAABB(0);
+            const float dx = std::max({box.lowerBound.x - p.x, p.x - box.upperBound.x, 0.0f});
+            const float dy = std::max({box.lowerBound.y - p.y, p.y - box.upperBound.y, 0.0f});
+            if (dx > reject || dy > reject) {
+                normal = b2Vec2(1, 0);
+                return std::max(dx, dy);
+            }
+        }
         if (shape->GetType() == b2Shape::e_circle) {
             const auto* circle = static_cast<const b2CircleShape*>(shape);
             const b2Vec2 d = p - b2Mul(xf, circle->m_p);
@@ -322,9 +369,7 @@ struct PhysicsWorld::Impl {
             Collector collect(out, false);
             world.QueryAABB(&collect, box);
         }
-        uint16 reach = 0;
-        for (unsigned m = layers; m; m &= m - 1) reach |= collides[__builtin_ctz(m)];
-        if (reach & characterLayers) {
+        if (treeInUse && (reachOf(layers) & characterLayers)) {
             TreeCollector collect{&out, &tree};
             tree.Query(&collect, box);
             std::erase_if(out, [&](ShapeId id) { return !shapes[id - 1].fixture && shapes[id - 1].body == self; });
@@ -357,10 +402,7 @@ struct PhysicsWorld::Impl {
         }
         c.pos = pos;
         if (pos == start) return;
-        for (ShapeId sid : c.shapes) {
-            Shape& s = shapes[sid - 1];
-            tree.MoveProxy(s.proxy, circleBox(centreOf(c, s), s.radius), pos - start);
-        }
+        moveProxies(c, pos - start);
         markDirty(c, id);
     }
 
@@ -384,7 +426,7 @@ struct PhysicsWorld::Impl {
                         const Shape& o = shapes[oid - 1];
                         if (!layersMeet(s.layer, o.layer)) continue;
                         b2Vec2 n;
-                        const float sep = separation(o, centreAt(pos, c.angle, s), n) - s.radius;
+                        const float sep = separation(o, centreAt(pos, c.angle, s), n, s.radius) - s.radius;
                         if (sep < 0) {
                             pos -= sep * n;
                             pushed = true;
@@ -482,6 +524,7 @@ struct PhysicsWorld::Impl {
     std::vector<BodyId> characters;
     std::vector<BodyId> dirty;
     uint16 characterLayers = 0;  // layers that character shapes have been on
+    bool treeInUse = false;
     std::uint32_t staticEpoch = 1;
     std::vector<ShapeId> scratch, solids, found;  // reused by every character each step
 };
@@ -661,10 +704,7 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec2 position, float angle) {
         b->pos = toB2(position);
         b->angle = angle;
         if (!b->enabled) return;
-        for (ShapeId sid : b->shapes) {
-            Impl::Shape& s = w.shapes[sid - 1];
-            w.tree.MoveProxy(s.proxy, circleBox(w.centreOf(*b, s), s.radius), b->pos - from);
-        }
+        w.moveProxies(*b, b->pos - from);
         w.markDirty(*b, id);
         return;
     }
@@ -692,6 +732,7 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
     }
     for (Impl::Shape& s : w.shapes)
         if (s.alive && s.fixture) s.fixture->SetFilterData(w.filterOf(s.layer));
+    w.updateTreeUse();
     w.staticWorldChanged();
 }
 

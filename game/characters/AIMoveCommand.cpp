@@ -36,8 +36,10 @@ void AIMoveCommand::Execute() {
     const float dt = static_cast<float>(body->engine().clock().deltaTime);
     body->movePosition(p + dir * _speed * dt);
     if (glm::dot(dir, dir) >= 1e-10f) {
+        // On a straight leg the body soon faces its way: then there is nothing left to turn.
+        const glm::quat q = body->rotation();
         const float t = std::clamp(dt * 10.0f, 0.0f, 1.0f);
-        body->moveRotation(glm::slerp(body->rotation(), lookRotation(dir), t));
+        if (!facesAlong(q, dir)) body->moveRotation(glm::slerp(q, lookRotation(dir), t));
     }
 
     // The move lands in the physics step that follows: judge the corner by where it puts the

@@ -20,4 +20,12 @@ inline glm::quat lookRotation(const glm::vec3& direction, const glm::vec3& up = 
     return glm::normalize(glm::quat_cast(glm::mat3(r, glm::cross(f, r), f)));
 }
 
+/// Whether rotation `q` already looks along the unit floor direction `dir` (upright, within
+/// about 0.1 degree): a turn toward it would change nothing that shows.
+inline bool facesAlong(const glm::quat& q, const glm::vec3& dir) {
+    // The rotated +z axis, without rotating a vector.
+    const glm::vec3 f(2.0f * (q.x * q.z + q.w * q.y), 2.0f * (q.y * q.z - q.w * q.x), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+    return glm::dot(f, dir) > 1.0f - 1e-6f;
+}
+
 }  // namespace sp::game
