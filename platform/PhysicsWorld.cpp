@@ -732,6 +732,16 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
     }
     for (Impl::Shape& s : w.shapes)
         if (s.alive && s.fixture) s.fixture->SetFilterData(w.filterOf(s.layer));
+    // Refiltered pairs are looked for only after the next step's solve, unless the world is
+    // told that contacts changed, which putting a body where it is does; and only awake bodies
+    // update their contacts.
+    bool told = false;
+    for (Impl::Body& b : w.bodies) {
+        if (!b.alive || !b.body || b.kind == BodyKind::Static) continue;
+        if (!told) b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());
+        told = true;
+        b.body->SetAwake(true);
+    }
     w.updateTreeUse();
     w.staticWorldChanged();
 }

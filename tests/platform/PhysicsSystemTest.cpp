@@ -141,3 +141,37 @@ TEST(PhysicsSystemTest, FrozenBodyIsNotPushedAndCollisionsReachBothObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// The level's CollisionLayers decide what meets what: walkers on a layer that ignores itself
+// pass through each other, yet still stop at walls and trigger pads; once the level is gone,
+// every layer meets every layer again.
+TEST(PhysicsSystemTest, TheLevelsLayersDecideWhatMeetsWhat) {
+    World w;
+    GameObject* level = w.engine.createObject("Layers", nullptr, false);
+    level->addComponent<CollisionLayers>()->ignore = {1, 1};
+    level->setActive(true);
+    w.makeBox("Wall", {4, 0, 0}, {1, 1, 10}, false);
+    GameObject* pad = w.makeBox("Pad", {2.5f, 0, 0}, {1, 1, 10}, true);
+    auto* padLog = pad->addComponent<Contacts>();
+    GameObject* a = w.makeBody("A", {-2, 0, 0});
+    GameObject* b = w.makeBody("B", {0, 0, 0});
+    for (GameObject* o : {a, b}) o->getComponent<CircleCollider>()->layer = 1;
+    for (GameObject* o : {a, b}) o->getComponent<CircleCollider>()->refresh();
+    w.engine.step(0.02);
+
+    w.walk(a, {1, 0, 0}, 3, 2.0);
+    EXPECT_NEAR(a->position().x, 4 - 0.5f - 0.4f, 1e-3f) << "through B, stopped by the wall";
+    EXPECT_EQ(padLog->log, (std::vector<std::string>{"enter A"}));
+
+    w.engine.destroy(level);
+    w.engine.step(0.02);
+    b->setPosition({0, 0, 0});
+    a->setPosition({-2, 0, 0});
+    w.engine.step(0.02);
+    w.walk(a, {1, 0, 0}, 3, 1.0);
+    EXPECT_NEAR(a->position().x, -0.8f, 1e-3f) << "stopped by B";
+}
+
+}  // namespace

@@ -42,24 +42,32 @@ std::vector<std::string> describe(const std::vector<ContactEvent>& events) {
 
 using Events = std::vector<std::string>;
 
-// A character: a circle on a dynamic body, with its shape id in `shape`.
-BodyId addCharacter(PhysicsWorld& w, glm::vec2 at, uint64_t user = kHeroUser, ShapeId* shape = nullptr) {
-    BodyId b = w.createBody(BodyKind::Dynamic, at, 0);
+// Walking bodies come in two kinds that keep the same contracts: a circle on a dynamic body, or
+// a character moved by the character mover.
+constexpr BodyKind kWalkers[] = {BodyKind::Dynamic, BodyKind::Character};
+const char* nameOf(BodyKind k) { return k == BodyKind::Character ? "character" : "dynamic"; }
+
+// A walker: a circle on a body of `kind`, with its shape id in `shape`.
+BodyId addCharacter(PhysicsWorld& w, glm::vec2 at, uint64_t user = kHeroUser, ShapeId* shape = nullptr,
+                    BodyKind kind = BodyKind::Dynamic, int layer = 0) {
+    BodyId b = w.createBody(kind, at, 0);
     ShapeDesc d;
     d.type = ShapeDesc::Type::Circle;
     d.radius = kRadius;
     d.user = user;
+    d.layer = layer;
     ShapeId s = w.addShape(b, d);
     if (shape) *shape = s;
     return b;
 }
 
 // A static box, solid or a sensor, with its shape id in `shape`.
-BodyId addBox(PhysicsWorld& w, glm::vec2 at, glm::vec2 half, bool sensor, ShapeId* shape = nullptr) {
+BodyId addBox(PhysicsWorld& w, glm::vec2 at, glm::vec2 half, bool sensor, ShapeId* shape = nullptr, int layer = 0) {
     BodyId b = w.createBody(BodyKind::Static, at, 0);
     ShapeDesc d;
     d.halfExtents = half;
     d.sensor = sensor;
+    d.layer = layer;
     d.user = kSensorUser;
     ShapeId s = w.addShape(b, d);
     if (shape) *shape = s;
@@ -68,7 +76,7 @@ BodyId addBox(PhysicsWorld& w, glm::vec2 at, glm::vec2 half, bool sensor, ShapeI
 
 class PhysicsWorldTest : public ::testing::Test {
 protected:
-    BodyId character(glm::vec2 at, uint64_t user = kHeroUser) { return addCharacter(world, at, user); }
+    BodyId character(glm::vec2 at, uint64_t user = kHeroUser) { return addCharacter(world, at, user, nullptr, kind); }
     BodyId box(glm::vec2 at, glm::vec2 half, bool sensor, ShapeId* shape = nullptr) {
         return addBox(world, at, half, sensor, shape);
     }
@@ -91,6 +99,17 @@ protected:
         FAIL() << "never reached the target";
     }
 
+    // Runs `test` once per walker kind on a fresh world.
+    template <class F>
+    void forEachKind(F test) {
+        for (BodyKind k : kWalkers) {
+            SCOPED_TRACE(nameOf(k));
+            world = PhysicsWorld();
+            kind = k;
+            test();
+        }
+    }
+
     Events drain() {
         Events e = describe(world.events());
         world.clearEvents();
@@ -98,19 +117,22 @@ protected:
     }
 
     PhysicsWorld world;
+    BodyKind kind = BodyKind::Dynamic;
 };
 
 TEST_F(PhysicsWorldTest, TriggerReportsOneEnterAndOneLeavePerPass) {
-    box({0, 0}, {1, 1}, true);
-    BodyId hero = character({-3, 0});
+    forEachKind([&] {
+        box({0, 0}, {1, 1}, true);
+        BodyId hero = character({-3, 0});
 
-    walk(hero, {3, 0});
-    walk(hero, {-3, 0});
+        walk(hero, {3, 0});
+        walk(hero, {-3, 0});
 
-    // The sensor never pushed: the hero got back exactly where it started.
-    EXPECT_NEAR(world.position(hero).x, -3.0f, 1e-4f);
-    EXPECT_NEAR(world.position(hero).y, 0.0f, 1e-4f);
-    EXPECT_EQ(drain(), (Events{"enter 1 2", "leave 1 2", "enter 1 2", "leave 1 2"}));
+        // The sensor never pushed: the hero got back exactly where it started.
+        EXPECT_NEAR(world.position(hero).x, -3.0f, 1e-4f);
+        EXPECT_NEAR(world.position(hero).y, 0.0f, 1e-4f);
+        EXPECT_EQ(drain(), (Events{"enter 1 2", "leave 1 2", "enter 1 2", "leave 1 2"}));
+    });
 }
 
 // Each way of ending an overlap that must report the leave during the call itself.
@@ -127,12 +149,13 @@ TEST_F(PhysicsWorldTest, SwitchingOffOrRemovingInsideASensorLeavesAtOnce) {
         {"destroy the sensor", [](PhysicsWorld& w, BodyId, ShapeId, BodyId s, ShapeId) { w.destroyBody(s); }},
         {"remove the sensor's shape", [](PhysicsWorld& w, BodyId, ShapeId, BodyId, ShapeId ss) { w.removeShape(ss); }},
     };
+    for (BodyKind kind : kWalkers)
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(nameOf(kind)) + ": " + c.name);
         PhysicsWorld w;
         ShapeId sensorShape = 0, heroShape = 0;
         BodyId sensor = addBox(w, {0, 0}, {0.5f, 0.5f}, true, &sensorShape);
-        BodyId hero = addCharacter(w, {0.2f, 0}, kHeroUser, &heroShape);
+        BodyId hero = addCharacter(w, {0.2f, 0}, kHeroUser, &heroShape, kind);
         w.step(kDt);
         ASSERT_EQ(describe(w.events()), (Events{"enter 1 2"}));
         w.clearEvents();
@@ -172,12 +195,13 @@ TEST_F(PhysicsWorldTest, EnablingAndTeleportingReportAtTheNextStep) {
         {"teleported in while asleep", {5, 0}, true, true, teleportIn, {"enter 1 2"}},
         {"sensor enabled around a sleeper", {0, 0}, false, true, enableSensor, {"enter 1 2"}},
     };
+    for (BodyKind kind : kWalkers)
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(nameOf(kind)) + ": " + c.name);
         PhysicsWorld w;
         BodyId sensor = addBox(w, {0, 0}, {0.5f, 0.5f}, true);
         w.setEnabled(sensor, c.sensorEnabled);
-        BodyId hero = addCharacter(w, c.start);
+        BodyId hero = addCharacter(w, c.start, kHeroUser, nullptr, kind);
         // Standing still for over a second puts a body to sleep.
         for (int i = 0; i < (c.asleep ? 80 : 1); ++i) w.step(kDt);
         w.clearEvents();
@@ -206,11 +230,12 @@ TEST_F(PhysicsWorldTest, PushedIntoAWallStaysOutAndSlidesAlongIt) {
         // Every step's 0.1 along the wall survives; friction on the contact would eat into it.
         {"diagonally", {0.1f, 0.1f}, 30, 2.99f},
     };
+    for (BodyKind kind : kWalkers)
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(nameOf(kind)) + ": " + c.name);
         PhysicsWorld w;
         addBox(w, {2, 0}, {1, 10}, false);
-        BodyId hero = addCharacter(w, {0, 0});
+        BodyId hero = addCharacter(w, {0, 0}, kHeroUser, nullptr, kind);
 
         for (int i = 0; i < c.steps; ++i) {
             w.moveTo(hero, w.position(hero) + c.perStep);
@@ -271,8 +296,8 @@ TEST_F(PhysicsWorldTest, FrozenBodyIsNotPushedAndKeepsItsSensor) {
 }
 
 TEST_F(PhysicsWorldTest, MoveToArrivesInOneStepAndDoesNotDrift) {
-    for (BodyKind kind : {BodyKind::Dynamic, BodyKind::Kinematic}) {
-        SCOPED_TRACE(kind == BodyKind::Dynamic ? "dynamic" : "kinematic");
+    for (BodyKind kind : {BodyKind::Dynamic, BodyKind::Kinematic, BodyKind::Character}) {
+        SCOPED_TRACE(kind == BodyKind::Kinematic ? "kinematic" : nameOf(kind));
         PhysicsWorld w;
         BodyId b = w.createBody(kind, {1, 1}, 0);
         ShapeDesc d;
@@ -308,6 +333,93 @@ TEST_F(PhysicsWorldTest, CollisionReportsOncePerBegin) {
     EXPECT_EQ(drain(), (Events{"collision 1 2", "collision 1 2", "collision 2 3"}));
 }
 
+// Characters meet one another like walls: the walker stops at the other's edge and slides round
+// it, the one standing is never moved, frozen or not, and the touch is one collision.
+TEST_F(PhysicsWorldTest, CharactersStopAgainstOneAnotherAndPushNothing) {
+    struct Case {
+        const char* name;
+        bool frozen;
+        glm::vec2 perStep;
+        float minY;  // how far along the other it got
+    };
+    const Case cases[] = {
+        {"straight at it", false, {0.1f, 0}, -0.01f},
+        {"straight at a frozen one", true, {0.1f, 0}, -0.01f},
+        {"off centre, sliding round it", false, {0.1f, 0.02f}, 0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        BodyId hero = addCharacter(w, {-2, 0}, kHeroUser, nullptr, BodyKind::Character);
+        BodyId other = addCharacter(w, {0, 0}, kOtherUser, nullptr, BodyKind::Character);
+        w.setFrozen(other, c.frozen, true);
+        for (int i = 0; i < 40; ++i) {
+            w.moveTo(hero, w.position(hero) + c.perStep);
+            w.step(kDt);
+            const glm::vec2 d = w.position(hero) - w.position(other);
+            ASSERT_GE(std::sqrt(d.x * d.x + d.y * d.y), 2 * kRadius - 1e-4f) << "overlapping at step " << i;
+        }
+        EXPECT_EQ(w.position(other), glm::vec2(0, 0));
+        EXPECT_GE(w.position(hero).y, c.minY);
+        EXPECT_EQ(describe(w.events()), (Events{"collision 2 3"}));
+    }
+}
+
+// Layers 1 and 2 ignore each other; everything else meets. Changing the pairing takes effect at
+// the next step, with the leave of a trigger the pair no longer reaches.
+TEST_F(PhysicsWorldTest, LayersThatIgnoreEachOtherNeitherCollideNorTrigger) {
+    for (BodyKind kind : kWalkers) {
+        SCOPED_TRACE(nameOf(kind));
+        PhysicsWorld w;
+        w.setLayersCollide(1, 2, false);
+        EXPECT_FALSE(w.layersCollide(2, 1));
+        EXPECT_TRUE(w.layersCollide(1, 1));
+        addBox(w, {2, 0}, {0.5f, 5}, false, nullptr, 2);   // a wall the hero walks through
+        addBox(w, {4, 0}, {0.5f, 5}, true, nullptr, 2);    // a sensor it never triggers
+        addBox(w, {6, 0}, {0.5f, 5}, true, nullptr, 0);    // one it does
+        BodyId hero = addCharacter(w, {0, 0}, kHeroUser, nullptr, kind, 1);
+        for (int i = 0; i < 60; ++i) {
+            w.moveTo(hero, w.position(hero) + glm::vec2(0.1f, 0));
+            w.step(kDt);
+        }
+        EXPECT_NEAR(w.position(hero).x, 6.0f, 1e-3f);
+        EXPECT_EQ(describe(w.events()), (Events{"enter 1 2"}));
+        w.clearEvents();
+
+        w.setLayersCollide(0, 1, false);
+        EXPECT_TRUE(w.events().empty()) << "reported before the step";
+        w.step(kDt);
+        EXPECT_EQ(describe(w.events()), (Events{"leave 1 2"}));
+        w.clearEvents();
+        w.setLayersCollide(0, 1, true);
+        w.step(kDt);
+        EXPECT_EQ(describe(w.events()), (Events{"enter 1 2"}));
+    }
+}
+
+// A crowd whose layer ignores itself walks through itself; giving the layer back its own
+// collisions at run time makes its members meet again.
+TEST_F(PhysicsWorldTest, CharactersOnALayerThatIgnoresItselfPassThroughEachOther) {
+    PhysicsWorld w;
+    w.setLayersCollide(3, 3, false);
+    BodyId hero = addCharacter(w, {-2, 0}, kHeroUser, nullptr, BodyKind::Character, 3);
+    addCharacter(w, {0, 0}, kOtherUser, nullptr, BodyKind::Character, 3);
+    for (int i = 0; i < 40; ++i) {
+        w.moveTo(hero, w.position(hero) + glm::vec2(0.1f, 0));
+        w.step(kDt);
+    }
+    EXPECT_NEAR(w.position(hero).x, 2.0f, 1e-3f);
+    EXPECT_TRUE(w.events().empty());
+
+    w.setLayersCollide(3, 3, true);
+    for (int i = 0; i < 40; ++i) {
+        w.moveTo(hero, w.position(hero) - glm::vec2(0.1f, 0));
+        w.step(kDt);
+    }
+    EXPECT_NEAR(w.position(hero).x, 2 * kRadius, 1e-3f);
+    EXPECT_EQ(describe(w.events()), (Events{"collision 2 3"}));
+}
+
 TEST_F(PhysicsWorldTest, StaleAndInvalidHandlesAreRefused) {
     BodyId body = character({0, 0});
     ShapeId shape = world.addShape(body, ShapeDesc{});
@@ -319,8 +431,12 @@ TEST_F(PhysicsWorldTest, StaleAndInvalidHandlesAreRefused) {
     flatBox.halfExtents = {1, -1};
     ShapeDesc nanBox;
     nanBox.halfExtents = {NAN, 1};
-    for (const ShapeDesc& bad : {noRadius, flatBox, nanBox}) EXPECT_EQ(world.addShape(body, bad), 0u);
+    ShapeDesc badLayer;
+    badLayer.layer = kMaxLayers;
+    for (const ShapeDesc& bad : {noRadius, flatBox, nanBox, badLayer}) EXPECT_EQ(world.addShape(body, bad), 0u);
     EXPECT_EQ(world.addShape(0, ShapeDesc{}), 0u);
+    // Characters are circles.
+    EXPECT_EQ(world.addShape(world.createBody(BodyKind::Character, {0, 0}, 0), ShapeDesc{}), 0u);
 
     // Destroyed while frozen and with a move pending: the next step must not reach it.
     world.setFrozen(body, true, false);
