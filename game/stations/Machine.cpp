@@ -112,7 +112,6 @@ void Machine::LoadObjectData() {
 
     _restoring = true;
     SetCurrentState(CurrentState, true);
-    _restoring = false;
     _loaded = true;
 
     if (CurrentState == InteractableState::Active) {
@@ -129,6 +128,7 @@ void Machine::LoadObjectData() {
         if (interval) _produceItemDuration = *interval;
         if (capacity) _capacity = *capacity;
     }
+    _restoring = false;
     SaveObjectData();  // what is shown is what is saved
 }
 
@@ -194,12 +194,14 @@ void Machine::AddItems(Item* item, bool isLoad) {
     Items.emplace_back(item);
     OnItemsChanged();
     moveItemPlacer(item->Height());
+    if (!_restoring) SaveObjectData();  // the pile a kill would leave is the pile shown
 }
 
 void Machine::RemoveItems(Item* item, Character* character) {
     if (auto it = std::find(Items.begin(), Items.end(), item); it != Items.end()) Items.erase(it);
     OnItemsChanged();
     moveItemPlacer(-item->Height());
+    SaveObjectData();
     character->AddItemList(item);
 }
 

@@ -30,9 +30,10 @@ class UIShelfCanvas;
 /// game is in play, piles the items on itself up to _capacity, and hands the top of the pile to
 /// the characters standing in it, one item each per pass. Bought with the price pad count-down.
 ///
-/// Saved under its ID: price, state, the pile (count and kind), interval and capacity. At start
-/// the saved pile is put back with new pool items; what is saved always matches what stands on
-/// the machine, so a kill at any moment loses nothing that was shown.
+/// Saved under its ID: price, state, the pile (count and kind), interval and capacity: at every
+/// state change, at every change of the pile, when disabled and at quit. At start the saved pile
+/// is put back with new pool items. What is saved always matches what stands on the machine, so
+/// a kill at any moment loses nothing that was shown.
 class Machine : public Component, public IInteractable {
 public:
     Machine();

@@ -105,9 +105,11 @@ void Shelf::LoadObjectData() {
 
     _restoring = true;
     SetCurrentState(CurrentState, true);
-    _restoring = false;
     _loaded = true;
-    if (CurrentState != InteractableState::Active) return;
+    if (CurrentState != InteractableState::Active) {
+        _restoring = false;
+        return;
+    }
 
     OnItemsChanged();
     // Only the shelf's own kind, and only as many as there are free slots: an item taken from
@@ -121,6 +123,7 @@ void Shelf::LoadObjectData() {
             AddItemFromItems(item, true);
         }
     }
+    _restoring = false;
     SaveObjectData();  // what is shown is what is saved
 }
 
@@ -176,6 +179,7 @@ void Shelf::AddItemFromItems(Item* item, bool isLoad) {
     item->Placer = place;
     Items.emplace_back(item);
     OnItemsChanged();
+    if (!_restoring) SaveObjectData();  // the stock a kill would leave is the stock shown
     if (isLoad) {
         obj->setLocalPosition(glm::vec3(0.0f));
         obj->setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -189,6 +193,7 @@ Item* Shelf::RemoveItemFromItems(Character* /*character*/) {
         Item* item = last.get();
         if (!item) continue;  // destroyed under the shelf: nothing to hand over
         if (item->Placer) item->Placer->IsItFull = false;
+        SaveObjectData();
         return item;
     }
     return nullptr;
@@ -267,6 +272,7 @@ void Shelf::TakeFrom(Character& c) {
         self->Items.push_back(landed);
         // The sign is right also when the last stocker has already walked away.
         self->OnItemsChanged();
+        self->SaveObjectData();
     });
     tweens.rotate(*obj, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), c.TakeItemDuration, true, c.TakeItemEase);
 }

@@ -31,9 +31,10 @@ class UIShelfCanvas;
 /// customers sent to it take the last landed item, one per pass, until they hold what they came
 /// for, and are then queued at the register. Bought with the price pad count-down.
 ///
-/// Saved under its ID: price and state, and while it is active its stock (count and kind). At
-/// start the stock is put back with new pool items, as far as there are free slots; what is
-/// saved always matches what stands on the shelf.
+/// Saved under its ID: price and state, and while it is active its stock (count and kind): at
+/// every state change, at every change of the stock, when disabled and at quit. At start the
+/// stock is put back with new pool items, as far as there are free slots. What is saved always
+/// matches what stands on the shelf.
 class Shelf : public Component, public IInteractable {
 public:
     Shelf();

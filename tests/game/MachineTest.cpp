@@ -45,6 +45,7 @@ TEST_F(MachineTest, InPlayAMachineOfFiveEveryThreeSecondsIsFullAfterFifteenAndSt
     engine.runFor(9.0);
     EXPECT_EQ(m->Items.size(), 5u) << "nothing more while full";
     EXPECT_EQ(pools->ComicBookPool.size(), 5u);
+    EXPECT_EQ(durable("1MachinebkbkItemCount"), 5) << "a kill now keeps the pile";
 }
 
 TEST_F(MachineTest, HandsItsTopItemToThePlayerOneAtATimeAndShowsFullWhenTheStackIs) {
@@ -68,6 +69,7 @@ TEST_F(MachineTest, HandsItsTopItemToThePlayerOneAtATimeAndShowsFullWhenTheStack
     engine.runFor(0.5);
     EXPECT_EQ(p->ItemsCount.size(), 3u);
     EXPECT_TRUE(m->Items.empty());
+    EXPECT_EQ(durable("1MachinebkbkItemCount"), 0) << "a kill now does not bring them back";
 
     // A full stack: the player's bubble says so on every pass.
     Player* full = p;

@@ -88,6 +88,7 @@ TEST_F(ShelfTest, StocksOneItemPerPassIntoTheFreeSlotsAndOnlyOfItsKind) {
     EXPECT_EQ(p->Items.size(), 2u) << "three free slots, two stay on the player";
     EXPECT_EQ(s->Items.size(), 6u);
     EXPECT_TRUE(signUp(s->ShelfCanvas));
+    EXPECT_EQ(durable("1ShelfItemCount"), 6) << "each landed item is saved as it lands";
 
     // The last stocked item lands after the player has walked off: the sign is right anyway.
     s->RemoveItemFromItems(nullptr);
@@ -111,6 +112,7 @@ TEST_F(ShelfTest, ACustomerWantingThreeTakesTheTwoThereAndWaitsForTheThird) {
     engine.runFor(0.15);
     EXPECT_EQ(c->ItemsCount.size(), 2u) << "one per pass";
     EXPECT_TRUE(s->Items.empty());
+    EXPECT_EQ(durable("1ShelfItemCount"), 0);
     engine.runFor(2.0);
     EXPECT_EQ(c->Items.size(), 2u);
     EXPECT_TRUE(reg->Customers.empty()) << "still waiting";
