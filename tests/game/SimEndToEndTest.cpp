@@ -1,5 +1,6 @@
 // End to end through the headless runner: boot, main menu, tap start, walk, dump; saves that
-// survive an orderly quit; refusals of bad input.
+// survive an orderly quit, and money spent on a pad that survives a kill with what it paid for;
+// refusals of bad input.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -103,6 +104,82 @@ TEST_F(SimEndToEndTest, OrderlyQuitSavesAndKillLosesOnlyWhatWasNeverFlushed) {
     ASSERT_EQ(run("--save " + path("save.sqlite") + " --script " + path("look.txt")), 0);
     const json after = read("after.json");
     EXPECT_EQ(after["prefs"]["CurrencyInt"], 0) << "the money display's first-frame save was flushed";
+}
+
+// A level with one priced machine pad straight ahead of the player and one machine already at
+// work, for the money and piles that must survive a kill.
+constexpr const char* kPadStore = R"({"objects": [
+  {"name": "Floor", "position": [0, -0.1, 0], "components": [{"type": "NavSurface", "size": [20, 0.2, 20]}]},
+  {"id": "items", "name": "PooledItems"},
+  {"id": "exit", "name": "Exit", "position": [0, 0, 9]},
+  {"name": "Pools", "components": [{"type": "ObjectPoolingManager",
+    "Items": [{"template": "comic"}], "ComicBookTemplate": {"template": "comic"},
+    "NonInteractableMoneyTemplate": {"template": "note"},
+    "ItemParent": {"ref": "items"}, "AIParent": {"ref": "exit"}, "ItemCount": 2}]},
+  {"name": "LevelManager", "components": [{"type": "LevelManager"}]},
+  {"id": "player", "name": "Player", "tag": "Player", "position": [0, 0, -2],
+   "components": [{"type": "Rigidbody"}, {"type": "CircleCollider", "radius": 0.35},
+     {"type": "Player", "Body": {"ref": "player"}, "MoveSpeed": 5, "ItemCapacity": 5,
+      "ItemParent": {"ref": "playerItems"}, "ItemRefPos": {"ref": "playerItemTop"}}],
+   "children": [{"id": "playerItems", "name": "ItemParent", "position": [0, 0.95, -0.42],
+                 "children": [{"id": "playerItemTop", "name": "ItemRefPos"}]}]},
+  {"name": "PricedMachine", "position": [0, 0, 1.5],
+   "components": [{"type": "BoxCollider", "size": [2, 1, 2], "isTrigger": true},
+     {"type": "Machine", "Cost": 100, "CurrentState": "Passive", "Type": "ComicBook", "ID": 5,
+      "Passive": {"ref": "padPassive"}, "Active": {"ref": "padActive"}, "_capacity": 5, "_produceItemDuration": 1}],
+   "children": [{"id": "padPassive", "name": "Passive"}, {"id": "padActive", "name": "Active"}]},
+  {"name": "WorkingMachine", "position": [6, 0, 0],
+   "components": [{"type": "Machine", "CurrentState": "Active", "Type": "ComicBook", "ID": 6,
+      "ItemPlacer": {"ref": "pile"}, "_capacity": 5, "_produceItemDuration": 1}],
+   "children": [{"id": "pile", "name": "Pile", "position": [0, 1, 0]}]}],
+ "templates": [
+  {"id": "comic", "name": "Comic", "components": [{"type": "ComicBook", "ItemType": "ComicBook"}]},
+  {"id": "note", "name": "Note", "components": [{"type": "Money"}]}]})";
+
+// The Machine component of the object named `name` in a state dump.
+json machineIn(const json& dump, const std::string& name) {
+    for (const json& o : dump["objects"])
+        if (o["name"] == name)
+            for (const json& c : o["components"])
+                if (c["type"] == "Machine") return c;
+    return json();
+}
+
+TEST_F(SimEndToEndTest, MoneySpentOnAPadAndAPileSurviveAKillTogetherWithWhatTheyPaidFor) {
+    fs::create_directories(dir / "levels");
+    for (const char* f : {"Main.json", "LoadScene.json"})
+        fs::copy_file(fs::path(STACKSHOP_SOURCE_DIR) / "levels" / f, dir / "levels" / f);
+    write("levels/Store.json", kPadStore);
+    {
+        auto save = sp::SqlitePrefs::open(path("save.sqlite"));
+        save->setInt("CurrencyInt", 150);
+        ASSERT_TRUE(save->flush());
+    }
+    const std::string args = "--levels " + path("levels") + " --save " + path("save.sqlite") + " --script ";
+    // Onto the pad (it counts for 2 s from about 2 s) and killed halfway through.
+    const std::string walkOn = "1 tap BtnTapToStart\n1.5 stick 0 1\n2.3 stick 0 0\n";
+    write("mid.txt", walkOn + "3 dump " + path("mid.json") + "\n3 kill\n");
+    write("look.txt", "0.5 dump " + path("after.json") + "\n0.5 quit\n");
+    ASSERT_EQ(run(args + path("mid.txt")), 128 + SIGKILL);
+    ASSERT_EQ(run(args + path("look.txt")), 0);
+    const json mid = read("mid.json"), after = read("after.json");
+    const int left = machineIn(after, "PricedMachine")["Cost"];
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, 100);
+    EXPECT_EQ(left, machineIn(mid, "PricedMachine")["Cost"]) << "the price shown when killed";
+    EXPECT_EQ(after["currency"].get<int>() + (100 - left), 150) << "balance + price paid";
+    EXPECT_GE(machineIn(mid, "WorkingMachine")["Items"], 1);
+    EXPECT_EQ(machineIn(after, "WorkingMachine")["Items"], machineIn(mid, "WorkingMachine")["Items"])
+        << "the pile shown when killed comes back";
+
+    // Back on the pad to the end of the count-down, and killed once it has bought the machine.
+    write("bought.txt", walkOn + "5 kill\n");
+    ASSERT_EQ(run(args + path("bought.txt")), 128 + SIGKILL);
+    ASSERT_EQ(run(args + path("look.txt")), 0);
+    const json bought = read("after.json");
+    EXPECT_EQ(machineIn(bought, "PricedMachine")["CurrentState"], "Active");
+    EXPECT_EQ(machineIn(bought, "PricedMachine")["Cost"], 0);
+    EXPECT_EQ(bought["currency"], 50);
 }
 
 // A save that takes no writes (a trigger refuses every new key): the run says so at once, plays
