@@ -151,7 +151,7 @@ void PaidUnlock::LaunchBill(Character* payer) {
 void PaidUnlock::RememberFullPrice() { fullCost_ = cost_; }
 
 float PaidUnlock::PaidFraction() const {
-    if (fullCost_ <= 0) return cost_ <= 0 ? 1.0f : 0.0f;
+    if (fullCost_ <= 0) return 0.0f;  // a free pad has nothing to fill
     return std::clamp(1.0f - float(cost_) / float(fullCost_), 0.0f, 1.0f);
 }
 
