@@ -8,6 +8,8 @@
 
 namespace sp::game {
 
+class CashRegister;
+
 /// One bill. Collectable bills lie on the register's money slots until the player walks over
 /// them; decorative ones only fly from the player to a price pad. Both kinds live in the pools.
 ///
@@ -19,7 +21,7 @@ public:
     static constexpr int MoneyAmount = 10;
 
     /// The register it lies on (none while pooled or flying as a decorative note).
-    WeakRef<Component> CashRegister;
+    WeakRef<game::CashRegister> CashRegister;
     /// The money slot it occupies.
     WeakRef<game::ItemPlacer> ItemPlacer;
     /// The trigger volume the player picks it up through; switched off while it is being picked
@@ -31,10 +33,7 @@ public:
     void EndInteraction(Character* /*character*/) override {}
 
     /// Back in the pool: on no register and in no slot.
-    void ResetForPool() override {
-        CashRegister.reset();
-        ItemPlacer.reset();
-    }
+    void ResetForPool() override;
 };
 
 }  // namespace sp::game
