@@ -326,15 +326,24 @@ void Engine::step(double dt) {
     if (quit_) return;
     if (dt < 0) dt = 0;
     ++clock_.frame;
-    clock_.frameTime += dt;
+    // Whole frames times the frame length while the length stays the same, so the clock reads
+    // 3 after 180 frames of 1/60 s, not the 2.9999999999999942 that adding them up gives.
+    if (dt != runDt_) {
+        runStart_ = clock_.frameTime;
+        runDt_ = dt;
+        runFrames_ = 0;
+    }
+    ++runFrames_;
+    clock_.frameTime = runStart_ + static_cast<double>(runFrames_) * runDt_;
     scenes_->beginFrame(clock_.frameTime);         // 1 (docs/architecture.md): a new scene's first frame
 
     clock_.time = clock_.frameTime;
     clock_.deltaTime = dt;
     runStarts();                                   // 1
 
-    while (clock_.fixedTime + Clock::kFixedDeltaTime <= clock_.frameTime + kTimeEpsilon) {  // 2
-        clock_.fixedTime += Clock::kFixedDeltaTime;
+    // Physics time is whole steps times the step length, too.
+    while (static_cast<double>(clock_.fixedSteps + 1) * Clock::kFixedDeltaTime <= clock_.frameTime + kTimeEpsilon) {  // 2
+        clock_.fixedTime = static_cast<double>(clock_.fixedSteps + 1) * Clock::kFixedDeltaTime;
         clock_.time = clock_.fixedTime;
         clock_.deltaTime = Clock::kFixedDeltaTime;
         clock_.inFixedStep = true;

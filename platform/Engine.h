@@ -153,6 +153,9 @@ private:
     int targetFrameRate_ = -1;
     bool quit_ = false;
     double nextFlushRetry_ = 0;
+    // The frames since the frame length last changed: frame time is counted, not summed.
+    double runStart_ = 0, runDt_ = -1;
+    std::uint64_t runFrames_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
     std::vector<GameObject*> rootOrder_;                // live roots, scene order

@@ -29,24 +29,43 @@ struct ScriptCommand {
 ///     4   quit                   orderly quit: quit saves, flush, exit 0
 ///     4   kill                   ends at once, like kill -9: no quit saves, no flush
 ///
-/// Commands run in file order once the game clock reaches their time; times may not go back.
+/// Commands run in file order once the game clock reaches their time; times may not go back and
+/// go up to kMaxTime. The file is UTF-8, with or without a byte-order mark, lines ending in LF,
+/// CR LF or CR. Messages quote the file's text with control characters escaped.
+///
+/// During the run, a tap on a name that no object has is an error: the run stops and error()
+/// says which line. A tap on an object that exists but has no button, or whose button is hidden
+/// or not interactable, is a warning (a test may mean it) and the run goes on. A dump that cannot
+/// be written stops the run too.
 class Script {
 public:
+    /// The latest time a command may have, in game seconds: the runner's longest run.
+    static constexpr double kMaxTime = 1e7;
+
     /// Parses a script file; on failure returns nullopt and sets `error` to "FILE:LINE: reason".
     static std::optional<Script> load(const std::string& path, std::string& error);
     static std::optional<Script> parse(const std::string& text, const std::string& name, std::string& error);
 
     const std::vector<ScriptCommand>& commands() const { return commands_; }
     bool finished() const { return next_ >= commands_.size(); }
+    /// The time of the last command; 0 for a script without commands.
+    double lastTime() const { return commands_.empty() ? 0.0 : commands_.back().time; }
+    /// "FILE:LINE: ..." for the first command stamped after `end` (the last game time at which
+    /// the front end still runs commands; `runEnd` names what set it, like "--seconds 10"), or
+    /// "" when every command comes in time. Front ends refuse such a script before the run.
+    std::string firstCommandAfter(double end, const std::string& runEnd) const;
 
     /// What the front end does for the commands that are not plain input.
     struct Actions {
-        /// With the engine apply() was given.
-        std::function<void(Engine&, const std::string& file)> dump;
+        /// With the engine apply() was given. False, with `why`, when the file can't be written.
+        std::function<bool(Engine&, const std::string& file, std::string& why)> dump;
         std::function<void()> quit;
         std::function<void()> kill;
-        /// Tap of a name that has no visible button: reported, the run goes on.
+        /// A tap that doesn't reach a button: reported, the run goes on.
         std::function<void(const ScriptCommand&, const std::string& why)> warn;
+        /// Taps the front end answers itself (a panel of its own, buttons it owns), asked first:
+        /// nullopt when the name is none of its business, "" when it took the tap, else a warning.
+        std::function<std::optional<std::string>(Engine&, const ScriptCommand&)> tap;
 
         /// What both front ends do, with `quit` their own: dump is writeStateDump, kill is
         /// killNow, warn prints "PROGRAM: SCRIPT:LINE: why" on stderr.
@@ -55,20 +74,42 @@ public:
 
     /// Runs every command whose time has come (before the engine steps the next frame), and
     /// re-applies the last stick to every joystick of the scene. Returns false once quit or
-    /// kill has run.
+    /// kill has run, or the script failed (see error()).
     bool apply(Engine& engine, const Actions& actions);
 
+    /// The front end started a new engine (a reset of progress), whose clock starts at 0: the
+    /// script's own clock goes on from `seconds`, the old engine's time, so later commands come
+    /// as far after the reset as the script says.
+    void continueClockFrom(double seconds) { clockOffset_ += seconds; }
+
+    /// Why apply() stopped the run, as "FILE:LINE: why"; empty while it didn't.
+    const std::string& error() const { return error_; }
+    /// The exit status that error asks for: 2 for a tap on a name no object has (bad input),
+    /// 1 for a dump that could not be written; 0 without an error.
+    int exitCode() const { return exitCode_; }
+
 private:
+    bool fail(const ScriptCommand& c, const std::string& why, int code);
+    bool tap(Engine& engine, const Actions& actions, const ScriptCommand& c);
+
+    std::string name_;  // the file, for messages
     std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
     float stickH_ = 0, stickV_ = 0;
     bool stickSet_ = false;
     bool ended_ = false;
+    std::string error_;
+    int exitCode_ = 0;
+    double clockOffset_ = 0;
 };
 
+/// `text` with control characters (and DEL) written as \xNN, so a message can quote a file
+/// without handing the terminal raw control codes.
+std::string printable(const std::string& text);
+
 /// Writes the game's state dump (game::StateDump, indented, one JSON document) to `file`.
-/// False when it cannot, after saying so on stderr as "PROGRAM: cannot write the state dump FILE".
-bool writeStateDump(Engine& engine, const std::string& file, const std::string& program);
+/// False, with `why` ("cannot write the state dump FILE: reason"), when it cannot.
+bool writeStateDump(Engine& engine, const std::string& file, std::string& why);
 
 /// Ends the process at once, like kill -9: no quit saves, no flush of the save. What was
 /// printed so far is flushed first.

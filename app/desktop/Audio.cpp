@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace sp::desktop {
 
@@ -80,9 +84,42 @@ Audio::~Audio() {
     if (device_) SDL_CloseAudioDevice(device_);
 }
 
+namespace {
+
+// Sends what is written to stderr (the file, not just our stream) nowhere while it lives: the
+// sound libraries report every device they fail to find straight to it.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
+
 bool Audio::open() {
     if (device_) return true;
-    if (!(SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    error_.clear();
+    QuietStderr quiet;
+    if (!(SDL_WasInit(SDL_INIT_AUDIO) & SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
     for (int i = 0; i < kSoundCount; ++i) clips_[std::size_t(i)] = synthesize(static_cast<Sound>(i), kSampleRate);
     SDL_AudioSpec want{}, have{};
     want.freq = kSampleRate;
@@ -92,7 +129,10 @@ bool Audio::open() {
     want.callback = &Audio::callback;
     want.userdata = this;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device_) return false;
+    if (!device_) {
+        error_ = SDL_GetError();
+        return false;
+    }
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }

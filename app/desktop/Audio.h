@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sp::desktop {
@@ -10,8 +11,9 @@ enum class Sound { BillPickup, Purchase, ItemLand, Button };
 inline constexpr int kSoundCount = 4;
 
 /// Sound output through SDL audio. The effects are synthesised in code at open(), so the game
-/// ships no sound files. Without an audio device the game runs silent: open() fails quietly and
-/// play() does nothing.
+/// ships no sound files. Without an audio device the game runs silent: open() fails, says why in
+/// error(), and play() does nothing. What the audio libraries print on their own while looking
+/// for a device (a page of them on a machine with no sound card) is kept off the terminal.
 class Audio {
 public:
     static constexpr int kSampleRate = 44100;
@@ -22,9 +24,10 @@ public:
     /// Closes the device.
     ~Audio();
 
-    /// Initialises SDL audio and opens the default output. False when there is none (the reason
-    /// is in SDL_GetError()).
+    /// Initialises SDL audio and opens the default output. False when there is none.
     bool open();
+    /// Why open() failed (SDL's reason); empty when it didn't.
+    const std::string& error() const { return error_; }
     bool isOpen() const { return device_ != 0; }
 
     /// Starts an effect; it mixes with those already playing (the oldest is cut past a few).
@@ -48,6 +51,7 @@ private:
 
     std::uint32_t device_ = 0;
     bool enabled_ = true;
+    std::string error_;
     std::array<std::vector<float>, kSoundCount> clips_;
     std::array<Voice, kVoices> voices_{};  // guarded by the SDL audio lock
 };

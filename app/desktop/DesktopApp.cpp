@@ -61,10 +61,33 @@ bool DesktopApp::startVideo() {
     // everything twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+#ifndef __EMSCRIPTEN__
+    // With no display SDL falls back to drawing off screen, and the game would run unseen. Off
+    // screen is for those who ask for it (SDL_VIDEODRIVER=offscreen: screenshots, tests).
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    const bool forced = set("SDL_VIDEODRIVER");
+    if (!forced && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        fail(2, "no display available (neither DISPLAY nor WAYLAND_DISPLAY is set); the headless runner is "
+                "stackshop-sim, or set SDL_VIDEODRIVER=offscreen to draw off screen");
+        return false;
+    }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fail(2, fmt::format("no display available (SDL: {}); the headless runner is stackshop-sim", SDL_GetError()));
         return false;
     }
+#ifndef __EMSCRIPTEN__
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!forced && (driver == "offscreen" || driver == "dummy")) {
+        fail(2, fmt::format("no display available (SDL found none and fell back to its {} driver); the headless "
+                            "runner is stackshop-sim, or set SDL_VIDEODRIVER=offscreen to draw off screen",
+                            driver));
+        return false;
+    }
+#endif
     std::string error;
     window_ = Window::open("Stackshop", options_.width, options_.height, error);
     if (!window_) {
@@ -129,6 +152,7 @@ void DesktopApp::resetProgress() {
     gearPointer_.reset();
     joystick_.cancel();
     layout_ = UiLayout();
+    if (script_ && engine_) script_->continueClockFrom(engine_->clock().frameTime);
     engine_.reset();
     std::unique_ptr<PrefsStore> store;
     try {
@@ -296,7 +320,33 @@ int DesktopApp::finish() {
     if (engine_ && !engine_->hasQuit() && exitCode_ == 0) {
         if (!engine_->quit()) fail(1, "the save could not be written: " + engine_->prefs().lastError());
     }
+    if (exitCode_ == 0) exitCode_ = scriptFailed_;
     return exitCode_;
+}
+
+std::optional<std::string> DesktopApp::scriptTap(const std::string& name) {
+    if (settings_.isOpen()) {
+        // The panel covers the game, as it does for the player.
+        bool sound = soundOn_;
+        const auto chosen = settings_.press(name, sound);
+        if (!chosen) {
+            std::string shown;
+            for (const std::string& b : settings_.buttons()) shown += (shown.empty() ? "" : ", ") + b;
+            return "the settings panel is open and shows no \"" + app::printable(name) + "\" (it shows " + shown + ")";
+        }
+        audio_.play(Sound::Button);
+        if (chosen->soundChanged) setSound(sound);
+        if (chosen->resetConfirmed) resetByScript_ = true;
+        return "";
+    }
+    if (name != UiLayout::kSettingsButton) return std::nullopt;
+    // The scene's gear: the game hears the click, and the desktop opens its panel.
+    for (UiButton* b : engine_->findObjectsOfType<UiButton>())
+        if (b->gameObject()->name() == name && b->click()) {
+            openSettings();
+            return "";
+        }
+    return std::nullopt;  // hidden or missing: the script's own rules say what it is
 }
 
 void DesktopApp::fixedRunReport() {
@@ -314,6 +364,15 @@ bool DesktopApp::start() {
             fail(2, error);
             return false;
         }
+        // A fixed run runs commands up to its last frame; one stamped later would be dropped.
+        if (options_.fixedRun()) {
+            const double last = double(options_.frames - 1) * Clock::kFrameDeltaTime;
+            if (const std::string late = script_->firstCommandAfter(last, "--frames " + std::to_string(options_.frames));
+                !late.empty()) {
+                fail(2, late);
+                return false;
+            }
+        }
     }
     if (!startVideo()) return false;
 
@@ -325,11 +384,15 @@ bool DesktopApp::start() {
         return false;
     }
     soundOn_ = store->getInt(SettingsPanel::kSoundKey, 1) != 0;
-    audio_.open();  // no device: the game runs silent
+    // No device: the game runs silent, and says so in one line.
+    if (!audio_.open())
+        std::fprintf(stderr, "stackshop: sound is off: no audio device (%s)\n",
+                     audio_.error().empty() ? "none found" : audio_.error().c_str());
     audio_.setEnabled(soundOn_);
     if (!startGame(std::move(store))) return false;
 
     actions_ = app::Script::Actions::standard("stackshop", options_.script, [this] { running_ = false; });
+    actions_->tap = [this](Engine&, const app::ScriptCommand& c) { return scriptTap(c.arg); };
     started_ = lastStep_ = seconds();
     return true;
 }
@@ -341,7 +404,18 @@ bool DesktopApp::frame() {
     while (SDL_PollEvent(&e)) handleEvent(e);
     if (!running_) return false;
     feedJoystick();
-    if (script_ && !script_->apply(*engine_, *actions_)) return false;
+    if (script_ && !script_->apply(*engine_, *actions_)) {
+        if (!script_->error().empty()) {
+            std::fprintf(stderr, "stackshop: %s\n", script_->error().c_str());
+            scriptFailed_ = script_->exitCode();
+        }
+        return false;
+    }
+    if (resetByScript_) {  // after the commands: they ran on the engine the reset replaces
+        resetByScript_ = false;
+        resetProgress();
+        if (!running_ || !engine_) return false;
+    }
 
     double dt = Clock::kFrameDeltaTime;
     if (!options_.fixedRun()) {

@@ -78,6 +78,8 @@ private:
     void pointerUp(std::int64_t pointer, glm::vec2 at);
     void feedJoystick();
     void openSettings();
+    /// A play script's tap on the settings gear or on the panel's buttons (Script::Actions::tap).
+    std::optional<std::string> scriptTap(const std::string& name);
     bool step(double dt);
     void renderFrame(bool capture);
     void resetProgress();
@@ -101,6 +103,8 @@ private:
     std::unique_ptr<Engine> engine_;
     app::SaveStatus saveStatus_;
     std::optional<app::Script> script_;
+    int scriptFailed_ = 0;        // the exit status a failed script asks for
+    bool resetByScript_ = false;  // a script confirmed the reset: done after the frame's commands
     bool previewWalk_ = false;
 
     DrawList drawList_;

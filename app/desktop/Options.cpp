@@ -20,13 +20,21 @@ constexpr int kMaxSide = 8192;
 }  // namespace
 
 const char* Options::usage() {
-    return "usage: stackshop [--save PATH] [--levels DIR] [--size WxH] [--screenshot FILE --frames N]\n"
-           "                 [--script FILE]\n"
-           "  --save PATH        the save file (default: $XDG_DATA_HOME/stackshop/save.sqlite)\n"
-           "  --levels DIR       the folder of scene files\n"
-           "  --size WxH         window size in pixels (default 540x960)\n"
-           "  --screenshot FILE  with --frames N: run N frames at 1/60 s, write the last as PNG, quit\n"
-           "  --script FILE      play a script (tap, stick, dump, quit, kill)\n";
+    return "usage: stackshop [--save PATH] [--levels DIR] [--size WxH] [--frames N [--screenshot FILE]]\n"
+           "                 [--script FILE] [--scene NAME]\n"
+           "  --save PATH        the save file (default: $XDG_DATA_HOME/stackshop/save.sqlite, else\n"
+           "                     ~/.local/share/stackshop/save.sqlite)\n"
+           "  --levels DIR       the folder of scene files (default: the source tree's levels, else ./levels)\n"
+           "  --size WxH         window size in pixels, 64 to 8192 a side (default 540x960)\n"
+           "  --frames N         run N frames of 1/60 s as fast as possible, then quit; alone it prints the\n"
+           "                     frame rate (default: play at the display's pace until the window closes)\n"
+           "  --screenshot FILE  with --frames N: write the last frame as PNG (default: none)\n"
+           "  --script FILE      play a script: tap, stick, dump, quit, kill; tap BtnSettings opens the\n"
+           "                     settings, whose buttons are BtnSound, BtnResetProgress, BtnConfirmReset,\n"
+           "                     BtnKeepPlaying and BtnCloseSettings (default: none)\n"
+           "  --scene NAME       show scene NAME of the levels folder without booting the game, for level\n"
+           "                     designers (default: boot the game)\n"
+           "  -h, --help         this text\n";
 }
 
 std::optional<Options> Options::parse(const std::vector<std::string>& args, std::string& error) {

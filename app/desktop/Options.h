@@ -7,12 +7,12 @@ namespace sp::desktop {
 
 /// What the command line asks of the desktop game.
 ///
-///     stackshop [--save PATH] [--levels DIR] [--size WxH] [--screenshot FILE --frames N]
-///               [--script FILE]
+///     stackshop [--save PATH] [--levels DIR] [--size WxH] [--frames N [--screenshot FILE]]
+///               [--script FILE] [--scene NAME]
 ///
-/// Also understood, for level designers and benchmarks (not in the usage text):
-///   --scene NAME   load scene NAME from the levels folder instead of booting the game;
-///   --frames N     alone: run N frames at the fixed step as fast as possible, print the rate.
+/// usage() lists every option with its default. --scene NAME loads scene NAME from the levels
+/// folder instead of booting the game (level designers); --frames N alone runs N frames at the
+/// fixed step as fast as possible and prints the rate (benchmarks).
 struct Options {
     std::string savePath;    ///< empty until resolved: see resolveSavePath
     std::string levelsDir;

@@ -18,6 +18,32 @@ void SettingsPanel::close() {
     confirming_ = false;
 }
 
+std::vector<std::string> SettingsPanel::buttons() const {
+    if (!open_) return {};
+    if (confirming_) return {kSound, kConfirmReset, kKeepPlaying, kClose};
+    return {kSound, kResetProgress, kClose};
+}
+
+std::optional<SettingsPanel::Result> SettingsPanel::press(std::string_view button, bool& soundOn) {
+    const auto shown = buttons();
+    if (std::find(shown.begin(), shown.end(), button) == shown.end()) return std::nullopt;
+    Result r;
+    if (button == kSound) {
+        soundOn = !soundOn;
+        r.soundChanged = true;
+    } else if (button == kResetProgress) {
+        confirming_ = true;
+    } else if (button == kConfirmReset) {
+        r.resetConfirmed = true;
+        close();
+    } else if (button == kKeepPlaying) {
+        confirming_ = false;
+    } else if (button == kClose) {
+        close();
+    }
+    return r;
+}
+
 SettingsPanel::Result SettingsPanel::draw(const Viewport& viewport, bool& soundOn) {
     Result r;
     if (!open_) return r;
@@ -51,7 +77,9 @@ SettingsPanel::Result SettingsPanel::draw(const Viewport& viewport, bool& soundO
     ImGui::SetWindowFontScale(s);
     ImGui::Separator();
 
-    if (ImGui::Checkbox("Sound", &soundOn)) r.soundChanged = true;
+    // The checkbox shows the value; a click goes through press() like a script's tap.
+    bool shown = soundOn;
+    if (ImGui::Checkbox("Sound", &shown)) r = *press(kSound, soundOn);
     ImGui::Separator();
 
     const float full = ImGui::GetContentRegionAvail().x;
@@ -59,7 +87,7 @@ SettingsPanel::Result SettingsPanel::draw(const Viewport& viewport, bool& soundO
     if (!confirming_) {
         ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(226, 120, 80, 255));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(238, 136, 96, 255));
-        if (ImGui::Button("Reset progress", ImVec2(full, 0))) confirming_ = true;
+        if (ImGui::Button("Reset progress", ImVec2(full, 0))) press(kResetProgress, soundOn);
         ImGui::PopStyleColor(2);
     } else {
         ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(40, 44, 60, 255));
@@ -68,18 +96,15 @@ SettingsPanel::Result SettingsPanel::draw(const Viewport& viewport, bool& soundO
         const float half = (full - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
         ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(214, 70, 70, 255));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(230, 88, 88, 255));
-        if (ImGui::Button("Reset", ImVec2(half, 0))) {
-            r.resetConfirmed = true;
-            close();
-        }
+        if (ImGui::Button("Reset", ImVec2(half, 0))) r.resetConfirmed = press(kConfirmReset, soundOn)->resetConfirmed;
         ImGui::PopStyleColor(2);
         ImGui::SameLine();
         ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(130, 136, 156, 255));
         ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(146, 152, 172, 255));
-        if (ImGui::Button("Keep playing", ImVec2(half, 0))) confirming_ = false;
+        if (ImGui::Button("Keep playing", ImVec2(half, 0))) press(kKeepPlaying, soundOn);
         ImGui::PopStyleColor(2);
     }
-    if (ImGui::Button("Close", ImVec2(full, 0))) close();
+    if (ImGui::Button("Close", ImVec2(full, 0))) press(kClose, soundOn);
     ImGui::PopStyleColor();
 
     ImGui::End();

@@ -7,7 +7,18 @@ namespace sp::sim {
 
 const char* SimOptions::usage() {
     return "usage: stackshop-sim [--levels DIR] [--save PATH | --fresh] [--seed N] [--seconds S]\n"
-           "                     [--script FILE] [--dump-state FILE]\n";
+           "                     [--script FILE] [--dump-state FILE]\n"
+           "  --levels DIR       the folder of scene files (default: the source tree's levels, else ./levels)\n"
+           "  --save PATH        play on this SQLite save, created when missing (default: an in-memory save,\n"
+           "                     empty at the start and gone at the end)\n"
+           "  --fresh            the in-memory save, said explicitly (the default; not with --save)\n"
+           "  --seed N           random seed, 0 to 4294967295 (default 1)\n"
+           "  --seconds S        game seconds to run, 0 to 10000000 (default 10, or up to the script's last\n"
+           "                     command when that comes later)\n"
+           "  --script FILE      play a script: one \"<game seconds> <command> [args]\" per line, commands\n"
+           "                     tap NAME, stick H V, dump FILE, quit, kill (default: no script, nobody plays)\n"
+           "  --dump-state FILE  write the final state as JSON before the orderly quit (default: none)\n"
+           "  -h, --help         this text\n";
 }
 
 std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -34,6 +45,7 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
             o.fresh = false;
         } else if (a == "--fresh") {
             sawFresh = true;
+            o.freshGiven = true;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             try {
@@ -52,6 +64,7 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
                 o.seconds = std::stod(v, &used);
                 if (used != v.size() || !std::isfinite(o.seconds) || o.seconds < 0 || o.seconds > 1e7)
                     throw std::out_of_range("seconds");
+                o.secondsGiven = true;
             } catch (const std::exception&) {
                 error = "--seconds expects a number of game seconds from 0 to 10000000, got \"" + v + "\"";
                 return std::nullopt;

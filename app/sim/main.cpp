@@ -1,5 +1,6 @@
 // stackshop-sim: the game with no window, as fast as the CPU allows. Boots exactly as the game
 // does, runs for a span of game time with a scripted player, then prints a report.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,13 @@
 namespace {
 
 constexpr int kBadInput = 2;
+
+// --seconds as it reads in messages.
+std::string argSeconds(const sp::sim::SimOptions& o) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", o.seconds);
+    return buf;
+}
 constexpr const char* kProgram = "stackshop-sim";
 
 std::string defaultLevels() {
@@ -75,6 +83,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "stackshop-sim: %s\n", error.c_str());
             return kBadInput;
         }
+        // Without --seconds the run lasts until the script's last command; a --seconds that
+        // ends the run before a command would drop it unseen, so it is refused.
+        if (!opts->secondsGiven) {
+            opts->seconds = std::max(opts->seconds, script->lastTime());
+        } else if (const std::string late = script->firstCommandAfter(opts->seconds, "--seconds " + sp::app::printable(argSeconds(*opts)));
+                   !late.empty()) {
+            std::fprintf(stderr, "stackshop-sim: %s\n", late.c_str());
+            return kBadInput;
+        }
     }
 
     sp::Engine engine;
@@ -108,8 +125,18 @@ int main(int argc, char** argv) {
         return kBadInput;
     }
 
+    // A script that failed (a tap on a name nothing has, a dump that could not be written)
+    // ended the run early: the game still quits orderly, and the exit status says what failed.
+    int code = 0;
+    if (script && !script->error().empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, script->error().c_str());
+        code = script->exitCode();
+    }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (!opts->dumpState.empty() && !sp::app::writeStateDump(engine, opts->dumpState, kProgram)) return 1;
+    if (std::string why; !opts->dumpState.empty() && !sp::app::writeStateDump(engine, opts->dumpState, why)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+        return 1;
+    }
 
     // The report reads the game itself, before the quit takes the scene down.
     using sp::game::GameManager;
@@ -135,7 +162,8 @@ int main(int argc, char** argv) {
     std::printf("  items          %d landed on stacks, %d taken off\n", tally.placed, tally.taken);
     std::printf("  purchases      %d\n", tally.purchases);
     std::printf("  buttons        %d pressed\n", tally.buttons);
-    std::printf("  save           %s%s\n", opts->fresh ? "in memory (--fresh)" : opts->save.c_str(),
-                flushed ? "" : " (FLUSH FAILED)");
-    return flushed ? 0 : 1;
+    const char* inMemory = opts->freshGiven ? "in memory (--fresh)" : "in memory";
+    std::printf("  save           %s%s\n", opts->fresh ? inMemory : opts->save.c_str(), flushed ? "" : " (FLUSH FAILED)");
+    if (code == 0 && !flushed) code = 1;
+    return code;
 }

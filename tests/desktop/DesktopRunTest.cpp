@@ -15,6 +15,7 @@
 #include <stb_image.h>
 
 #include "app/desktop/SceneCamera.h"
+#include "app/desktop/SettingsPanel.h"
 #include "app/desktop/ScenePreview.h"
 #include "app/desktop/UiLayout.h"
 #include "app/desktop/Viewport.h"
@@ -48,12 +49,14 @@ std::string quote(const std::string& s) {
     return q;
 }
 
-GameRun runGame(const fs::path& dir, const std::vector<std::string>& args, const std::string& videoDriver = "offscreen") {
+// `devices` sets (or, with env's -u, unsets) what the game finds for video and sound.
+GameRun runGame(const fs::path& dir, const std::vector<std::string>& args,
+                const std::string& devices = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy") {
     const fs::path log = dir / "output.txt";
     std::ostringstream cmd;
     // Under the sanitizers, the GL driver leaks at exit from a library it has already unloaded,
     // so those leaks can't even be suppressed by name: leak checks stay with the in-process tests.
-    cmd << "env ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=" << videoDriver << " SDL_AUDIODRIVER=dummy HOME=" << quote(dir.string())
+    cmd << "env " << devices << " ASAN_OPTIONS=detect_leaks=0 HOME=" << quote(dir.string())
         << " XDG_DATA_HOME= " << quote(STACKSHOP_EXE);
     for (const auto& a : args) cmd << ' ' << quote(a);
     cmd << " > " << quote(log.string()) << " 2>&1";
@@ -285,10 +288,83 @@ TEST_F(DesktopRun, ASaveThatCannotBeWrittenShowsOnTheScreen) {
     EXPECT_TRUE(p[0] > 110 && p[1] < 70 && p[2] < 70) << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
 }
 
+// No display: the game says so and names the headless runner instead of running unseen off
+// screen, which is what SDL falls back to on its own.
 TEST_F(DesktopRun, NoDisplayPointsToTheHeadlessRunner) {
-    const GameRun r = runGame(dir_, {"--save", (dir_ / "nodisplay.sqlite").string(), "--frames", "1"}, "no-such-driver");
+    const struct {
+        const char* what;
+        const char* devices;
+    } cases[] = {
+        {"no DISPLAY, no WAYLAND_DISPLAY, no driver asked for",
+         "-u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy"},
+        {"a DISPLAY with no server behind it", "-u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:97 SDL_AUDIODRIVER=dummy"},
+        {"a driver asked for that doesn't exist", "SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameRun r = runGame(dir_, {"--save", (dir_ / "nodisplay.sqlite").string(), "--frames", "1"}, c.devices);
+        EXPECT_EQ(r.code, 2) << r.output;
+        EXPECT_NE(r.output.find("no display available"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("stackshop-sim"), std::string::npos) << r.output;
+        EXPECT_FALSE(fs::exists(dir_ / "nodisplay.sqlite"));  // nothing was created
+    }
+}
+
+// No sound card (ALSA asked for a card that isn't there): one line says the sound is off, none
+// of the sound library's own complaints, and the game runs.
+TEST_F(DesktopRun, NoSoundCardIsOneLine) {
+    const GameRun r = runGame(dir_, {"--save", (dir_ / "silent.sqlite").string(), "--levels", STACKSHOP_FIXTURES, "--scene",
+                                     kScene, "--frames", "2"},
+                              "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa ALSA_CARD=stackshop-no-such-card");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("stackshop: sound is off: no audio device"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+    std::istringstream lines(r.output);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) ++count;
+    EXPECT_EQ(count, 2) << "the sound line and the frame rate only:\n" << r.output;
+}
+
+TEST_F(DesktopRun, HelpListsEveryOptionWithItsDefault) {
+    const GameRun r = runGame(dir_, {"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* words : {"--save PATH", "save.sqlite", "--levels DIR", "--size WxH", "(default 540x960)", "--frames N",
+                              "--screenshot FILE", "--script FILE", "--scene NAME", "BtnSettings", "--help"})
+        EXPECT_NE(r.output.find(words), std::string::npos) << words << " in\n" << r.output;
+}
+
+// The settings panel answers a script as it answers the player: the gear opens it, its buttons
+// have names, and while it is open it covers the game. The sound choice lands in the save; a
+// confirmed reset wipes the progress. A panel button tapped with the panel closed is a name no
+// object has: the run ends there, orderly, with exit 2.
+TEST_F(DesktopRun, AScriptDrivesTheSettingsPanel) {
+    const fs::path save = dir_ / "settings.sqlite";
+    {
+        auto store = SqlitePrefs::open(save.string());
+        store->setInt("CurrencyInt", 500);
+        ASSERT_TRUE(store->flush());
+    }
+    // A fixed run, so game time doesn't depend on how fast the machine draws.
+    std::ofstream(dir_ / "settings.txt") << "0.5 tap BtnSettings\n0.6 tap BtnSound\n0.7 tap BtnResetProgress\n"
+                                            "0.8 tap BtnTapToStart\n0.9 tap BtnConfirmReset\n1.0 tap BtnSettings\n"
+                                            "1.1 tap BtnCloseSettings\n1.2 tap BtnSound\n1.3 quit\n";
+    const GameRun r =
+        runGame(dir_, {"--save", save.string(), "--script", (dir_ / "settings.txt").string(), "--frames", "100"});
     EXPECT_EQ(r.code, 2) << r.output;
-    EXPECT_NE(r.output.find("no display available"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("stackshop-sim"), std::string::npos) << r.output;
-    EXPECT_FALSE(fs::exists(dir_ / "nodisplay.sqlite"));  // nothing was created
+    EXPECT_NE(r.output.find("settings.txt:4: the settings panel is open and shows no \"BtnTapToStart\""), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("settings.txt:8: tap: no object is named \"BtnSound\""), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("settings.txt:6"), std::string::npos) << "the gear works after the reset:\n" << r.output;
+    auto store = SqlitePrefs::open(save.string());
+    EXPECT_EQ(store->getInt(SettingsPanel::kSoundKey, -1), 0) << "sound switched off, and kept through the reset";
+    EXPECT_NE(store->getInt("CurrencyInt"), 500) << "progress reset";
+}
+
+TEST_F(DesktopRun, AScriptCommandAfterAFixedRunsLastFrameIsRefused) {
+    std::ofstream(dir_ / "late.txt") << "0.1 tap BtnTapToStart\n2 quit\n";
+    const GameRun r = runGame(dir_, {"--save", (dir_ / "late.sqlite").string(), "--script", (dir_ / "late.txt").string(),
+                                     "--frames", "60"});
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("late.txt:2: at 2 s this command comes after the run ends (--frames 60)"), std::string::npos)
+        << r.output;
 }

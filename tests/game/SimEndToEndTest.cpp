@@ -87,7 +87,7 @@ TEST_F(SimEndToEndTest, TheReportTellsWhatTheGameAnnounced) {
     write("tap.txt", "1 tap BtnTapToStart\n1.5 tap BtnTapToStart\n2 quit\n");
     std::string out, err;
     ASSERT_EQ(run("--fresh --script " + path("tap.txt"), &err, &out), 0);
-    EXPECT_NE(err.find("stackshop-sim: " + path("tap.txt") + ":2: no visible button named \"BtnTapToStart\""),
+    EXPECT_NE(err.find("stackshop-sim: " + path("tap.txt") + ":2: the button \"BtnTapToStart\" is hidden"),
               std::string::npos)
         << err;
     for (const char* line : {"scene          Store\n", "game state     InGame\n", "currency       0\n",
@@ -233,8 +233,36 @@ TEST_F(SimEndToEndTest, SavedStaffComeBackAtEveryStartAndThePoolsShowInTheDump) 
     }
 }
 
+// Without --seconds a script runs to its last command; the clock counts whole frames, so a
+// dump stamped 3 says 3; a dump that can't be written fails the run.
+TEST_F(SimEndToEndTest, TheScriptSetsTheRunsLengthAndTheClockCountsFrames) {
+    write("long.txt", "3 dump " + path("three.json") + "\n15 dump " + path("late.json") + "\n");
+    std::string out;
+    ASSERT_EQ(run("--script " + path("long.txt"), nullptr, &out), 0);
+    EXPECT_EQ(read("three.json")["time"].get<double>(), 3.0);
+    EXPECT_EQ(read("late.json")["time"].get<double>(), 15.0) << "the default 10 s grew to the script's end";
+    EXPECT_NE(out.find("  save           in memory\n"), std::string::npos) << "no --fresh was given:\n" << out;
+    ASSERT_EQ(run("--fresh --seconds 1", nullptr, &out), 0);
+    EXPECT_NE(out.find("  save           in memory (--fresh)\n"), std::string::npos) << out;
+
+    write("nowhere.txt", "1 dump " + path("no/such/dir/state.json") + "\n2 quit\n");
+    std::string err;
+    EXPECT_EQ(run("--script " + path("nowhere.txt"), &err), 1);
+    EXPECT_NE(err.find("nowhere.txt:1: cannot write the state dump"), std::string::npos) << err;
+}
+
+TEST_F(SimEndToEndTest, HelpListsEveryOptionWithItsDefault) {
+    std::string out;
+    ASSERT_EQ(run("--help", nullptr, &out), 0);
+    for (const char* words : {"--levels DIR", "--save PATH", "in-memory save", "--fresh", "--seed N", "(default 1)",
+                              "--seconds S", "(default 10", "--script FILE", "--dump-state FILE", "--help"})
+        EXPECT_NE(out.find(words), std::string::npos) << words << " in\n" << out;
+}
+
 TEST_F(SimEndToEndTest, BadInputIsRefusedWithExitCode2AndAMessage) {
     write("bad.txt", "1 tap BtnTapToStart\nsoon quit\n");
+    write("late.txt", "1 tap BtnTapToStart\n8 dump " + path("never.json") + "\n");
+    write("ghost.txt", "1 tap BtnGhost\n2 quit\n");
     write("notadb.sqlite", "this is not a database, and must stay exactly as it is\n");
     struct Case {
         std::string args;
@@ -249,6 +277,8 @@ TEST_F(SimEndToEndTest, BadInputIsRefusedWithExitCode2AndAMessage) {
         {"--script " + path("bad.txt"), "bad.txt:2"},
         {"--script " + path("missing.txt"), "missing.txt"},
         {"--save " + path("notadb.sqlite"), "notadb.sqlite"},
+        {"--seconds 5 --script " + path("late.txt"), "late.txt:2: at 8 s this command comes after the run ends (--seconds 5)"},
+        {"--script " + path("ghost.txt"), "ghost.txt:1: tap: no object is named \"BtnGhost\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

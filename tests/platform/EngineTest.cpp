@@ -295,6 +295,20 @@ TEST_F(EngineTest, AFailedFlushIsRetriedUntilItGoesThrough) {
     EXPECT_EQ(store.flushCount(), 1);
 }
 
+// The clock counts frames and physics steps and multiplies: adding 1/60 up drifts below 3 after
+// 180 frames, and a dump stamped 3 s must say 3.
+TEST_F(EngineTest, TheClockIsWholeStepsTimesTheirLength) {
+    for (int i = 0; i < 180; ++i) engine.step(Clock::kFrameDeltaTime);
+    EXPECT_EQ(engine.clock().frameTime, 3.0);
+    EXPECT_EQ(engine.clock().fixedSteps, 150u);
+    EXPECT_EQ(engine.clock().fixedTime, 3.0);
+    // A frame of another length starts a new count from where the clock stands.
+    engine.step(0.1);
+    for (int i = 0; i < 60; ++i) engine.step(Clock::kFrameDeltaTime);
+    EXPECT_EQ(engine.clock().frameTime, 4.1);
+    EXPECT_EQ(engine.clock().fixedSteps, 205u);
+}
+
 TEST(EventTest, RaiseUsesASnapshotAndSkipsDeadOwners) {
     Engine engine;
     Event<int> ev;
