@@ -1,21 +1,45 @@
-# The two commands of the README: `make play` and `make test`. Each installs what it needs,
-# configures, builds and then does its job.
+# The commands of the README: `make play` and `make test`, and the browser build's `make web` and
+# `make play-web`. Each installs what it needs, configures, builds and then does its job.
 JOBS ?= $(shell nproc)
 PRESET ?= release
+PORT ?= 8080
+# Emscripten's tools look for Debian's node modules (acorn) there when node is not Debian's own.
+export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: setup build play test test-asan bench clean
+.PHONY: setup setup-web build web web-only play play-web test test-asan bench clean
 
 setup:
 	@bash scripts/setup
+
+setup-web:
+	@bash scripts/setup --web
 
 build: setup
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
+# The browser build into build/web: the page, its script, its wasm, the levels.
+web: setup-web
+	@$(MAKE) --no-print-directory web-only
+
+web-only:
+	emcmake cmake --preset web >/dev/null
+	cmake --build --preset web -j $(JOBS)
+	@bash scripts/web-size build/web
+
 play: build
 	@bash scripts/play build/$(PRESET)
 
-test: build
+play-web: web
+	@node tests/web/serve.mjs build/web $(PORT)
+
+# The whole suite. Setup installs emscripten and Chromium for the browser test; where they can't
+# be had, the rest of the suite runs without it (and says so).
+test:
+	@bash scripts/setup --web || echo "test: no browser tools here: the browser test is left out" >&2
+	@$(MAKE) --no-print-directory build
+	@if command -v em++ >/dev/null && command -v chromium >/dev/null; then \
+	  $(MAKE) --no-print-directory web-only; fi
 	ctest --preset $(PRESET) -j $(JOBS)
 
 test-asan:

@@ -9,7 +9,7 @@ include(FetchContent)
 
 set(STACKSHOP_THIRD_PARTY_MIRROR "" CACHE PATH "Folder with unpacked upstream releases of the web build's libraries")
 
-# name: FetchContent name; folder: its folder in the mirror; then the upstream repository and tag.
+# name: FetchContent name, lower case (FETCHCONTENT_SOURCE_DIR_<NAME> upper); folder: its folder in the mirror; then the upstream repository and tag.
 function(stackshop_fetch name folder repository tag)
   string(TOUPPER ${name} upper)
   if(NOT FETCHCONTENT_SOURCE_DIR_${upper} AND STACKSHOP_THIRD_PARTY_MIRROR
@@ -52,14 +52,14 @@ endforeach()
 target_include_directories(recast::Recast INTERFACE ${recast_headers})
 target_include_directories(recast::Detour INTERFACE ${detour_headers})
 
-stackshop_fetch(SDL2 SDL2-2.24.2 https://github.com/libsdl-org/SDL.git release-2.24.2)
+stackshop_fetch(sdl2 SDL2-2.24.2 https://github.com/libsdl-org/SDL.git release-2.24.2)
 # Only what the game uses: video (WebGL), events, audio, timers. No 2D renderer, no gamepads.
 foreach(opt SDL_SHARED SDL_TEST SDL_VULKAN SDL_RENDER SDL_JOYSTICK SDL_HAPTIC SDL_HIDAPI SDL_SENSOR SDL_POWER
             SDL_LOCALE SDL_FILESYSTEM SDL_MISC SDL_LOADSO SDL_DLOPEN)
   set(${opt} OFF CACHE BOOL "" FORCE)
 endforeach()
 set(SDL_STATIC ON CACHE BOOL "" FORCE)
-add_subdirectory(${SDL2_SOURCE_DIR} ${SDL2_BINARY_DIR} EXCLUDE_FROM_ALL)
+add_subdirectory(${sdl2_SOURCE_DIR} ${sdl2_BINARY_DIR} EXCLUDE_FROM_ALL)
 
 stackshop_fetch(imgui imgui-1.86 https://github.com/ocornut/imgui.git v1.86)
 add_library(stackshop_imgui STATIC
@@ -94,6 +94,9 @@ add_library(nlohmann_json::nlohmann_json ALIAS stackshop_json)
 stackshop_host_headers(stackshop_fmt fmt/format.h)
 target_compile_definitions(stackshop_fmt INTERFACE FMT_HEADER_ONLY)
 add_library(fmt::fmt ALIAS stackshop_fmt)
+
+# The C++20 library headers that emscripten's libc++ 13 lacks, for our code (app/web/compat).
+include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/app/web/compat)
 
 # A browser tab has one thread.
 add_library(Threads::Threads INTERFACE IMPORTED)

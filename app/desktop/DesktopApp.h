@@ -69,6 +69,10 @@ public:
     /// Makes the save durable now (the page is hidden: it may never come back).
     void flushSave();
 
+    /// The running game, for a host's own probes (the page's state dump); nullptr before
+    /// start() and after a failed reset.
+    Engine* engine() { return engine_.get(); }
+
 private:
     bool startVideo();
     bool startGame(std::unique_ptr<PrefsStore> store);
