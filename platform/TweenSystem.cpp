@@ -59,6 +59,10 @@ struct TweenSystem::Impl {
         glm::quat qPath{1.0f, 0.0f, 0.0f, 0.0f};// qTo on the near side of qFrom
         float power = 0;
         int count = 1;                          // jumps, or shake vibrato
+        float randomness = 0;                   // shake: how far each swing may turn aside, degrees
+        int swing = 0;                          // shake: the swing `dir` belongs to
+        glm::vec3 dir{0.0f};                    // shake: the current swing's unit direction
+        std::uint32_t seed = 0;                 // shake: state of its own random numbers
         int countFrom = 0;
         int countTo = 0;
         std::function<void(int)> onValue;
@@ -136,8 +140,8 @@ struct TweenSystem::Impl {
         else r.target->setRotation(q);
     }
 
-    // Puts the tween's value for eased progress `e` (raw progress `t` for the shake) on its target.
-    static void apply(Record& r, float e, float t, bool done) {
+    // Puts the tween's value for eased progress `e` on its target.
+    static void apply(Record& r, float e, bool done) {
         switch (r.kind) {
             case Kind::Jump: {
                 if (done) {
@@ -165,21 +169,45 @@ struct TweenSystem::Impl {
                     r.target->setLocalRotation(r.qFrom);
                     break;
                 }
-                // Each axis at its own slightly detuned rate and phase, so the wobble does not
-                // read as one spin around a diagonal; the whole thing fades out linearly.
-                constexpr float kRate[3] = {1.0f, 1.13f, 0.87f};
-                constexpr float kPhase[3] = {0.0f, 2.1f, 4.2f};
-                const float time = static_cast<float>(r.elapsed);
-                const float fade = 1.0f - t;
-                const float w = glm::two_pi<float>() * static_cast<float>(r.count);
-                glm::vec3 deg;
-                for (int a = 0; a < 3; ++a) deg[a] = r.to[a] * fade * std::sin(w * kRate[a] * time + kPhase[a]);
+                // Swings of 1 / (2 vibrato) s each: out along the swing's direction and back to
+                // rest, so a change of direction between two swings never jumps.
+                const double time = static_cast<double>(e) * r.duration;
+                const double swings = time * 2.0 * r.count;
+                const int k = static_cast<int>(swings);
+                while (r.swing < k) nextSwing(r);
+                const float arc = std::sin(glm::pi<float>() * static_cast<float>(swings - k));
+                const glm::vec3 deg = r.to * r.dir * (arc * (1.0f - e));
                 r.target->setLocalRotation(r.qFrom * glm::quat(glm::radians(deg)));
                 break;
             }
             case Kind::Counter:
                 break;  // reported through onValue by the caller
         }
+    }
+
+    // A small generator per shake (xorshift32): uniform in [0, 1).
+    static float nextUnit(Record& r) {
+        std::uint32_t x = r.seed;
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        r.seed = x;
+        return static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
+    }
+
+    // The next swing goes back the way the last one came, turned aside by up to `randomness`
+    // degrees about a random axis square to it.
+    static void nextSwing(Record& r) {
+        const glm::vec3 back = -r.dir;
+        glm::vec3 side = glm::cross(back, glm::vec3(0.0f, 1.0f, 0.0f));
+        if (glm::dot(side, side) < 1e-6f) side = glm::cross(back, glm::vec3(1.0f, 0.0f, 0.0f));
+        side = glm::normalize(side);
+        const glm::vec3 up = glm::cross(side, back);
+        const float around = glm::two_pi<float>() * nextUnit(r);
+        const glm::vec3 axis = side * std::cos(around) + up * std::sin(around);
+        const float aside = glm::radians(r.randomness) * nextUnit(r);
+        r.dir = glm::normalize(back * std::cos(aside) + glm::cross(axis, back) * std::sin(aside));
+        ++r.swing;
     }
 
     void step(double dt) {
@@ -195,7 +223,7 @@ struct TweenSystem::Impl {
             const bool done = !(r.duration > 0) || r.elapsed + kTimeEpsilon >= r.duration;
             const float t = done ? 1.0f : static_cast<float>(r.elapsed / r.duration);
             const float e = done ? 1.0f : evaluateEase(r.ease, t);
-            apply(r, e, t, done);
+            apply(r, e, done);
             if (r.kind == Kind::Counter) {
                 const double v = r.countFrom + (static_cast<double>(r.countTo) - r.countFrom) * e;
                 callSlot(r.onValue, done ? r.countTo : static_cast<int>(std::lround(v)));
@@ -256,13 +284,17 @@ TweenId TweenSystem::rotate(GameObject& target, const glm::quat& end, float dura
 }
 
 TweenId TweenSystem::shakeRotation(GameObject& target, float duration, const glm::vec3& strengthDegrees,
-                                   int vibrato) {
+                                   int vibrato, float randomness, Ease ease) {
     auto& r = impl_->addTransform(Kind::Shake, target, duration);
     r.local = true;
-    r.ease = Ease::Linear;
+    r.ease = ease;
     r.qFrom = target.localRotation();
     r.to = strengthDegrees;
     r.count = std::max(vibrato, 1);
+    r.randomness = std::clamp(std::isnan(randomness) ? 0.0f : randomness, 0.0f, 180.0f);
+    r.dir = glm::normalize(glm::vec3(1.0f));
+    // Any odd multiplier spreads consecutive ids over the state; xorshift needs a state other than 0.
+    r.seed = static_cast<std::uint32_t>(r.id * 2654435761u) | 1u;
     return r.id;
 }
 

@@ -47,10 +47,16 @@ public:
     TweenId scale(GameObject& target, const glm::vec3& end, float duration, Ease ease = Ease::Default);
     /// Rotates `target` to `end` (world, or local when `local`) the shortest way.
     TweenId rotate(GameObject& target, const glm::quat& end, float duration, bool local, Ease ease = Ease::Default);
-    /// Shakes the local rotation: `vibrato` oscillations per second of up to `strengthDegrees`
-    /// per axis, fading out; it ends exactly on the rotation it started from. Not eased;
-    /// a vibrato below 1 counts as 1.
-    TweenId shakeRotation(GameObject& target, float duration, const glm::vec3& strengthDegrees, int vibrato = 10);
+    /// Shakes the local rotation, fading out, and ends exactly on the rotation it started from.
+    /// It swings out and back `vibrato` times a second each way (a vibrato below 1 counts as 1),
+    /// up to `strengthDegrees` per axis. The first swing leans along all three axes at once; each
+    /// later one goes the opposite way to the one before, turned aside by a random angle of up
+    /// to `randomness` degrees (0: straight back and forth along one line; 180: any way at all;
+    /// clamped to 0..180). `ease` shapes the progress through the shake and its fade. The
+    /// randomness is the tween system's own, seeded by the tween's id, so it draws nothing from
+    /// the game's random numbers and a run repeats exactly.
+    TweenId shakeRotation(GameObject& target, float duration, const glm::vec3& strengthDegrees, int vibrato = 10,
+                          float randomness = 90.0f, Ease ease = Ease::Linear);
     /// Counts an integer from `from` to `to`: `onUpdate(value)` after every update with the eased
     /// value rounded to the nearest integer, also when it did not change (the last one is exactly
     /// `to`); it runs before the tween's onUpdate() callback. `owner` (optional) ties it to a

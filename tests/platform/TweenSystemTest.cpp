@@ -181,6 +181,42 @@ TEST(TweenSystem, ShakeWobblesWithinItsStrengthAndEndsOnItsStartRotation) {
     EXPECT_EQ(obj->localRotation(), reference->localRotation());
 }
 
+// The direction each swing of a shake leans at its widest: with a strength of 2 degrees the
+// rotation is small enough that its axis is the swing's direction.
+std::vector<glm::vec3> swingDirections(float randomness, int swings) {
+    Engine engine;
+    GameObject* obj = engine.createObject("shaken");
+    const double swing = 1.0 / 20.0;  // vibrato 10: twenty swings a second
+    engine.tweens().shakeRotation(*obj, static_cast<float>(swing * (swings + 1)), glm::vec3(2.0f), 10, randomness);
+    std::vector<glm::vec3> dirs;
+    engine.tweens().update(swing / 2);
+    for (int k = 0; k < swings; ++k) {
+        const glm::quat q = obj->localRotation();
+        dirs.push_back(glm::normalize(glm::vec3(q.x, q.y, q.z)));
+        engine.tweens().update(swing);
+    }
+    return dirs;
+}
+
+TEST(TweenSystem, ShakeRandomnessTurnsEachSwingAsideByAtMostItsAngle) {
+    struct Case {
+        float randomness;
+        float leastDot;  // of a swing with the reverse of the one before
+        bool turnsAside;
+    };
+    for (const Case c : {Case{0.0f, 0.999f, false}, Case{90.0f, -0.01f, true}, Case{-5.0f, 0.999f, false}}) {
+        SCOPED_TRACE(c.randomness);
+        const std::vector<glm::vec3> dirs = swingDirections(c.randomness, 12);
+        float least = 1.0f;
+        for (std::size_t k = 1; k < dirs.size(); ++k) least = std::min(least, glm::dot(dirs[k], -dirs[k - 1]));
+        EXPECT_GE(least, c.leastDot);
+        EXPECT_EQ(least < 0.98f, c.turnsAside) << "least " << least;
+        EXPECT_GT(dirs[0].x * dirs[0].y * dirs[0].z, 0.0f) << "the first swing leans along all three axes";
+    }
+    // Its own random numbers: the same shake swings the same way in every run.
+    EXPECT_EQ(swingDirections(90.0f, 8), swingDirections(90.0f, 8));
+}
+
 // ---- stopping ----------------------------------------------------------------------------------
 
 TEST(TweenSystem, KillStopsWhereItIsWithoutCallbacks) {
