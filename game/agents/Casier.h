@@ -8,6 +8,9 @@ namespace sp::game {
 class Casier : public AICharacter {
 public:
     void OnGameStateChanged(GameState /*newState*/) override {}
+    /// Works the register's desk, and while it does the player there serves nobody.
+    bool servesAtRegister() const override { return true; }
+    bool keepsRegisterAlone() const override { return true; }
 };
 
 }  // namespace sp::game

@@ -25,6 +25,9 @@ public:
     void Execute() override;
     void ExecuteCon() override;
 
+    /// The path asked for by ExecuteIn (Invalid, with no corners, before that).
+    const NavPath& path() const { return _path; }
+
 private:
     glm::vec3 _destination;
     float _speed;

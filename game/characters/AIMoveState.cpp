@@ -1,6 +1,7 @@
 #include "game/characters/AIMoveState.h"
 
 #include "game/characters/AICharacter.h"
+#include "game/characters/AIMoveCommand.h"
 #include "game/characters/AnimationParameters.h"
 #include "game/characters/CharacterStateFactory.h"
 #include "game/characters/IdleState.h"
@@ -43,6 +44,11 @@ void AIMoveState::UpdateState() {
         ai->SetCharacterState(CharacterStateFactory::PassiveState());
     } else
         ai->SetCharacterState(CharacterStateFactory::IdleState());
+}
+
+const NavPath* AIMoveState::path() const {
+    const auto* walk = dynamic_cast<const AIMoveCommand*>(_moveCommand.get());
+    return walk ? &walk->path() : nullptr;
 }
 
 void AIMoveState::ExitState() {

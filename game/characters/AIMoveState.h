@@ -3,6 +3,7 @@
 
 #include "game/characters/CharacterMainBaseState.h"
 #include "game/characters/ICommand.h"
+#include "platform/NavMesh.h"
 #include "platform/WeakRef.h"
 
 namespace sp::game {
@@ -21,6 +22,10 @@ public:
     /// Finishes the walk (the look-at turn starts and runs on by itself) and clears "Move".
     void ExitState() override;
     CharacterMainStateType Type() const override { return CharacterMainStateType::Move; }
+
+    /// The walk's path: Complete, or Partial / Invalid for a character standing still in this
+    /// state; none while no walk was planned (an owner that cannot follow paths).
+    const NavPath* path() const;
 
 private:
     WeakRef<AICharacter> _aiCharacter;

@@ -162,6 +162,11 @@ public:
     /// Whether stations other than its Interactable pass it over instead of taking its items
     /// (an employee on a job elsewhere walks through).
     virtual bool keepsToItsStation() const { return false; }
+    /// Whether standing at the register's desk serves the queue (the player and the cashier).
+    virtual bool servesAtRegister() const { return false; }
+    /// Whether, while it works the register, nobody else at the desk counts as a server (the
+    /// cashier).
+    virtual bool keepsRegisterAlone() const { return false; }
 
     /// The joystick's two values (horizontal, vertical) as the control reports them; zero when
     /// no joystick is reachable through the game manager's UI.

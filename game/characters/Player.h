@@ -21,6 +21,8 @@ public:
     bool seesOutside() const override { return true; }
     /// Price pads count down while the player stands on them, spending its money.
     bool paysAtPads() const override { return true; }
+    /// Standing at the register's desk serves the queue, unless the cashier works it.
+    bool servesAtRegister() const override { return true; }
 };
 
 }  // namespace sp::game

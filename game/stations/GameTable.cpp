@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/characters/Garbage.h"
+#include "game/characters/ItemPlacer.h"
 #include "game/frame/GameManager.h"
 #include "game/level/LevelManager.h"
 
@@ -12,6 +13,13 @@ void GameTable::AddGarbages(Garbage* garbage) {
     if (!garbage) return;
     if (std::find(Garbages.begin(), Garbages.end(), garbage) != Garbages.end()) return;
     Garbages.emplace_back(garbage);
+}
+
+ItemPlacer* GameTable::GetAvailableChair() {
+    if (CurrentState != InteractableState::Active) return nullptr;
+    for (const WeakRef<ItemPlacer>& seat : CustomerPlacers)
+        if (seat && !seat->IsItFull) return seat.get();
+    return nullptr;
 }
 
 void GameTable::start() {

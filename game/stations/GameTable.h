@@ -23,6 +23,8 @@ public:
 
     /// Puts a piece of garbage on the table (a piece already there changes nothing).
     void AddGarbages(Garbage* garbage);
+    /// The first free seat in CustomerPlacers order; none while the table is not bought.
+    ItemPlacer* GetAvailableChair();
 
     /// Joins the level manager's GameTables.
     void start() override;

@@ -92,7 +92,21 @@ void registerStationComponents(ComponentRegistry& r) {
         .field("PadFill", &Shelf::PadFill)
         .shown("FULL", [](const Shelf& s) { return sign(s.ShelfCanvas); });
 
-    r.add<CashRegister>("CashRegister").shown("Customers", [](const CashRegister& c) { return names(c.Customers); });
+    r.add<CashRegister>("CashRegister")
+        .shown("Customers", [](const CashRegister& c) { return names(c.Customers); })
+        .shown("Characters", [](const CashRegister& c) { return names(c.Characters); })
+        .field("CustomerPlacer", &CashRegister::CustomerPlacer)
+        .field("CasierPlacer", &CashRegister::CasierPlacer)
+        .shown("Moneys", [](const CashRegister& c) { return c.billsLying(); })
+        .field("Canvas", &CashRegister::Canvas)
+        .field("_moneyPlacer", &CashRegister::_moneyPlacer)
+        .shown("SlotsTaken",
+               [](const CashRegister& c) {
+                   int n = 0;
+                   for (const WeakRef<ItemPlacer>& slot : c._moneyPlacer) n += slot && slot->IsItFull ? 1 : 0;
+                   return n;
+               })
+        .shown("FULL", [](const CashRegister& c) { return sign(c.Canvas); });
     r.add<GameTable>("GameTable")
         .field("CustomerPlacers", &GameTable::CustomerPlacers)
         .field("CurrentState", &GameTable::CurrentState)
@@ -109,6 +123,7 @@ void registerStationComponents(ComponentRegistry& r) {
     r.add<Money>("Money")
         .field("PickupVolume", &Money::PickupVolume)
         .readOnly("CashRegister", &Money::CashRegister)
+        .shown("PickingUp", [](const Money& m) { return m.pickingUp(); })
         .readOnly("ItemPlacer", &Money::ItemPlacer);
 }
 

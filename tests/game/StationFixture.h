@@ -1,7 +1,7 @@
 // A small store for station tests: the character fixture's game manager and joystick, pools
-// read from scene data as the level has them (item templates, the flying bill, one customer
-// look), a level manager, and builders of machines, shelves and players whose fields are set
-// before their creation step runs.
+// read from scene data as the level has them (item templates, the flying and the collectable
+// bill, one customer look), a level manager, and builders of machines, shelves and players
+// whose fields are set before their creation step runs.
 #pragma once
 #include <memory>
 #include <string>
@@ -41,7 +41,7 @@ protected:
                   "Items": [{"template": "comic"}, {"template": "card"}, {"template": "figure"}],
                   "ComicBookTemplate": {"template": "comic"}, "GameCardTemplate": {"template": "card"},
                   "FigureTemplate": {"template": "figure"},
-                  "NonInteractableMoneyTemplate": {"template": "bill"},
+                  "NonInteractableMoneyTemplate": {"template": "bill"}, "MoneyTemplate": {"template": "cash"},
                   "CustomerTemplates": [{"template": "customer"}],
                   "ItemParent": {"ref": "items"}, "AIParent": {"ref": "exit"}, "ItemCount": 0}]},
                 {"id": "items", "name": "PooledItems"},
@@ -54,6 +54,8 @@ protected:
                 {"id": "figure", "name": "Figure", "components": [{"type": "Figure", "ItemType": "Figure",
                   "ItemSprite": "Figure", "Cost": 5}]},
                 {"id": "bill", "name": "Bill", "components": [{"type": "Money"}]},
+                {"id": "cash", "name": "Cash", "components": [{"type": "BoxCollider", "isTrigger": true,
+                  "size": [0.4, 0.1, 0.4]}, {"type": "Money", "PickupVolume": {"ref": "cash"}}]},
                 {"id": "customer", "name": "Shopper", "components": [{"type": "Customer", "ItemCapacity": 4,
                   "MoveSpeed": 3}]}]})");
         engine.goLive(SceneFile::buildFromJson(engine, doc, "pools.json", "Level"));
