@@ -42,7 +42,7 @@ void LevelManager::awake() {
         gm->SetState(GameState::MainMenu);
         gm->LevelManager = this;
     }
-    _arrivingSub = OnShelvesListChanged.add([this] { OnCustomersStartArriving(); }, this);
+    _arrivingSub = OnShelvesListChanged.subscribe([this] { OnCustomersStartArriving(); }, this);
 }
 
 void LevelManager::start() {
@@ -61,8 +61,7 @@ void LevelManager::start() {
 }
 
 void LevelManager::onDisable() {
-    OnShelvesListChanged.remove(_arrivingSub);
-    _arrivingSub = 0;
+    _arrivingSub.reset();
 }
 
 void LevelManager::OnGameStateChanged(GameState newState) {

@@ -95,7 +95,7 @@ private:
     template <class T>
     T* pick(const std::vector<T*>& candidates);
 
-    Subscription _arrivingSub = 0;
+    ScopedSubscription _arrivingSub;  ///< OnCustomersStartArriving on OnShelvesListChanged
 };
 
 }  // namespace sp::game

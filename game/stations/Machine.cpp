@@ -54,7 +54,7 @@ void Machine::awake() {
 void Machine::start() {
     LoadObjectData();
     GameManager* gm = GameManager::Instance(engine());
-    if (gm) _stateSub = gm->OnGameStateChanged.add([this](GameState s) { OnGameStateChanged(s); }, this);
+    if (gm) _stateSub = gm->OnGameStateChanged.subscribe([this](GameState s) { OnGameStateChanged(s); }, this);
     if (gm && gm->LevelManager) gm->LevelManager->Machines.emplace_back(this);
 }
 
@@ -69,8 +69,7 @@ void Machine::onDisable() {
 
 void Machine::onApplicationQuit() {
     if (_loaded) SaveObjectData();
-    if (GameManager* gm = GameManager::Instance(engine())) gm->OnGameStateChanged.remove(_stateSub);
-    _stateSub = 0;
+    _stateSub.reset();
 }
 
 // ---- saving ------------------------------------------------------------------------------------

@@ -103,7 +103,7 @@ public:
 
 private:
     PaidUnlock _unlock;
-    Subscription _stateSub = 0;
+    ScopedSubscription _stateSub;  ///< the game-state broadcast, from the first frame to quit
     bool _loaded = false;     // the saved state has been read; saves may overwrite it from now on
     bool _restoring = false;  // inside the load: the pile, interval and capacity keys are kept
 };

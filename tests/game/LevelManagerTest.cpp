@@ -15,7 +15,8 @@ class LevelManagerTest : public sp::game::testing::StationFixture {
 protected:
     /// An active (or passive) shelf of `kind` with `stock` items on it, registered.
     Shelf* shelfWith(ItemType kind, int stock, InteractableState state = InteractableState::Active, int slots = 3) {
-        Shelf* s = makeShelf(0, state, ++ids, slots, kind, {4.0f * static_cast<float>(ids), 0, 4});
+        const int id = ++ids;
+        Shelf* s = makeShelf(0, state, id, slots, kind, {4.0f * static_cast<float>(id), 0, 4});
         engine.step();
         for (int i = 0; i < stock; ++i) s->AddItemFromItems(pools->GetItemFromPool(kind), true);
         return s;

@@ -62,7 +62,9 @@ TEST_P(PaidUnlockTimingTest, ThePriceSetsHowLongTheCountDownTakesAndWhatItBuys) 
     // One bill per frame in which the price moved, each announced with the price left.
     const int spent = k.balance - k.balanceLeft;
     EXPECT_EQ(countDown.empty(), spent == 0);
-    if (!countDown.empty()) EXPECT_EQ(countDown.back(), k.costLeft);
+    if (!countDown.empty()) {
+        EXPECT_EQ(countDown.back(), k.costLeft);
+    }
     EXPECT_EQ(pools->NonInteractableMoneyPool.empty(), spent == 0) << "a bill flies only for money spent";
     engine.runFor(0.35);
     EXPECT_EQ(billsFlying(), 0) << "every bill has landed and gone back to its pool";
