@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "SimRunFixture.h"
 #include "platform/SqlitePrefs.h"
 
 namespace fs = std::filesystem;
@@ -21,43 +22,7 @@ using nlohmann::json;
 
 namespace {
 
-const std::string kSim = std::string(STACKSHOP_BINARY_DIR) + "/app/sim/stackshop-sim";
-
-class SimEndToEndTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("sim-e2e-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
-    json read(const std::string& name) const {
-        std::ifstream in(dir / name);
-        return json::parse(in);
-    }
-    // Runs the runner; returns its exit code (128 + signal when killed), its stderr and stdout.
-    int run(const std::string& args, std::string* err = nullptr, std::string* out = nullptr) const {
-        const std::string errFile = path("stderr.txt"), outFile = path("stdout.txt");
-        const int status = std::system((kSim + " " + args + " >" + outFile + " 2>" + errFile).c_str());
-        const auto slurp = [](const std::string& file, std::string* to) {
-            if (!to) return;
-            std::ifstream in(file);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            *to = ss.str();
-        };
-        slurp(errFile, err);
-        slurp(outFile, out);
-        if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-        if (WIFEXITED(status) && WEXITSTATUS(status) > 128) return WEXITSTATUS(status);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    fs::path dir;
-};
+class SimEndToEndTest : public sp::game::testing::SimRunFixture {};
 
 TEST_F(SimEndToEndTest, TapStartThenOneSecondOfFullStickWalksMoveSpeedUnits) {
     write("walk.txt",
@@ -146,10 +111,7 @@ json machineIn(const json& dump, const std::string& name) {
 }
 
 TEST_F(SimEndToEndTest, MoneySpentOnAPadAndAPileSurviveAKillTogetherWithWhatTheyPaidFor) {
-    fs::create_directories(dir / "levels");
-    for (const char* f : {"Main.json", "LoadScene.json"})
-        fs::copy_file(fs::path(STACKSHOP_SOURCE_DIR) / "levels" / f, dir / "levels" / f);
-    write("levels/Store.json", kPadStore);
+    levelsWith(kPadStore);
     {
         auto save = sp::SqlitePrefs::open(path("save.sqlite"));
         save->setInt("CurrencyInt", 150);

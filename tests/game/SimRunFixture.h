@@ -1,0 +1,67 @@
+// Runs the headless runner as a player would: a temporary folder per test for scripts, saves,
+// dumps and levels, and the runner's exit code, output and errors.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace sp::game::testing {
+
+class SimRunFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("sim-e2e-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
+    nlohmann::json read(const std::string& name) const {
+        std::ifstream in(dir / name);
+        return nlohmann::json::parse(in);
+    }
+    /// A levels folder ("levels" here) with the game's first and loader scenes and `store` as
+    /// the level they load.
+    std::string levelsWith(const std::string& store) const {
+        std::filesystem::create_directories(dir / "levels");
+        for (const char* f : {"Main.json", "LoadScene.json"})
+            std::filesystem::copy_file(std::filesystem::path(STACKSHOP_SOURCE_DIR) / "levels" / f, dir / "levels" / f,
+                                       std::filesystem::copy_options::overwrite_existing);
+        write("levels/Store.json", store);
+        return path("levels");
+    }
+    /// Runs the runner; returns its exit code (128 + signal when killed), its stderr and stdout.
+    int run(const std::string& args, std::string* err = nullptr, std::string* out = nullptr) const {
+        const std::string errFile = path("stderr.txt"), outFile = path("stdout.txt");
+        const int status = std::system((kSim + " " + args + " >" + outFile + " 2>" + errFile).c_str());
+        const auto slurp = [](const std::string& file, std::string* to) {
+            if (!to) return;
+            std::ifstream in(file);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            *to = ss.str();
+        };
+        slurp(errFile, err);
+        slurp(outFile, out);
+        if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+        if (WIFEXITED(status) && WEXITSTATUS(status) > 128) return WEXITSTATUS(status);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    inline static const std::string kSim = std::string(STACKSHOP_BINARY_DIR) + "/app/sim/stackshop-sim";
+    std::filesystem::path dir;
+};
+
+}  // namespace sp::game::testing
