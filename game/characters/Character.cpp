@@ -8,10 +8,12 @@
 #include "game/characters/CharacterUpperBaseState.h"
 #include "game/characters/HandsFreeState.h"
 #include "game/characters/IdleState.h"
+#include "game/characters/ItemPlacer.h"
 #include "game/characters/Item.h"
 #include "game/frame/GameEvents.h"
 #include "game/frame/GameManager.h"
 #include "game/level/ObjectPoolingManager.h"
+#include "game/stations/GameTable.h"
 #include "game/stations/IInteractable.h"
 #include "game/ui/UICharacterCanvas.h"
 #include "game/ui/UIInGameGroup.h"
@@ -165,6 +167,10 @@ void Character::ResetForPool() {
     }
     ItemsCount.clear();
     Items.clear();
+    // The seat of the last visit is not the next visit's: a customer handed out again without a
+    // seat must not be seated there, nor leave its garbage on that table.
+    GameTable.reset();
+    Placer.reset();
 }
 
 void Character::HandleItemsChanged(game::ItemType type) {

@@ -121,7 +121,8 @@ public:
     /// items still in the air are not returned and still land.
     void CleaItems();
     /// Back in the pool: items still flying to it (their jumps already stopped) go back to the
-    /// pools too, so the next user starts with an empty back and nothing lands on it later.
+    /// pools too, so the next user starts with an empty back and nothing lands on it later; the
+    /// poker table and seat of the last visit are forgotten.
     void ResetForPool() override;
 
     // ---- targets -----------------------------------------------------------------------------

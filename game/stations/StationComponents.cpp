@@ -108,9 +108,35 @@ void registerStationComponents(ComponentRegistry& r) {
                })
         .shown("FULL", [](const CashRegister& c) { return sign(c.Canvas); });
     r.add<GameTable>("GameTable")
+        .field("NextObject", &GameTable::NextObject)
+        .field("AnimController", &GameTable::AnimController)
+        .field("EmployeePlacer", &GameTable::EmployeePlacer)
+        .field("Cost", &GameTable::Cost)
+        .nonNegative()
+        .field("Passive", &GameTable::Passive)
+        .field("Active", &GameTable::Active)
+        .field("TxtCost", &GameTable::TxtCost)
         .field("CustomerPlacers", &GameTable::CustomerPlacers)
+        .shown("SeatsTaken", [](const GameTable& t) { return t.seatsTaken(); })
+        .shown("Garbages", [](const GameTable& t) { return t.Garbages.size(); })
+        .shown("Customers", [](const GameTable& t) { return names(t.Customers); })
+        .shown("_player",
+               [](const GameTable& t) {
+                   const Character* c = t.rememberedCharacter();
+                   return c ? json(c->gameObject()->name()) : json();
+               })
+        .field("Canvas", &GameTable::Canvas)
         .field("CurrentState", &GameTable::CurrentState)
-        .shown("Garbages", [](const GameTable& t) { return t.Garbages.size(); });
+        .field("MoneyVfx", &GameTable::MoneyVfx)
+        .field("_removeItemDuration", &GameTable::_removeItemDuration)
+        .field("ID", &GameTable::ID)
+        .field("PadFill", &GameTable::PadFill)
+        .shown("FULL", [](const GameTable& t) { return sign(t.Canvas); })
+        .check([](const GameTable& t) {
+            // A beat of no time would hand over a piece every frame.
+            if (!(t._removeItemDuration > 0.0f))
+                throw FieldError("_removeItemDuration: the table's tick needs a period above 0 seconds");
+        });
     r.add<TrashBox>("TrashBox")
         .shown("_characters", [](const TrashBox& t) { return t._characters.size(); })
         .field("ItemParent", &TrashBox::ItemParent);

@@ -26,6 +26,7 @@ protected:
         GameObject* obj = engine.createObject("Table" + std::to_string(++ids), nullptr, false);
         auto* t = obj->addComponent<GameTable>();
         t->CurrentState = state;
+        t->ID = ids;  // tables keep their state under their own keys
         for (int i = 0; i < seats; ++i) {
             auto* seat = engine.createObject("Seat", obj)->addComponent<ItemPlacer>();
             seat->IsItFull = i >= free;

@@ -1,7 +1,7 @@
 // A small store for station tests: the character fixture's game manager and joystick, pools
-// read from scene data as the level has them (item templates, the flying and the collectable
-// bill, one customer look), a level manager, and builders of machines, shelves and players
-// whose fields are set before their creation step runs.
+// read from scene data as the level has them (item templates with the garbage, the flying and
+// the collectable bill, one customer look), a level manager, and builders of machines, shelves
+// and players whose fields are set before their creation step runs.
 #pragma once
 #include <memory>
 #include <string>
@@ -38,9 +38,10 @@ protected:
         const auto doc = nlohmann::json::parse(R"({
             "objects": [
                 {"id": "pools", "name": "Pools", "components": [{"type": "ObjectPoolingManager",
-                  "Items": [{"template": "comic"}, {"template": "card"}, {"template": "figure"}],
+                  "Items": [{"template": "comic"}, {"template": "card"}, {"template": "figure"},
+                            {"template": "garbage"}],
                   "ComicBookTemplate": {"template": "comic"}, "GameCardTemplate": {"template": "card"},
-                  "FigureTemplate": {"template": "figure"},
+                  "FigureTemplate": {"template": "figure"}, "GarbageTemplate": {"template": "garbage"},
                   "NonInteractableMoneyTemplate": {"template": "bill"}, "MoneyTemplate": {"template": "cash"},
                   "CustomerTemplates": [{"template": "customer"}],
                   "ItemParent": {"ref": "items"}, "AIParent": {"ref": "exit"}, "ItemCount": 0}]},
@@ -53,6 +54,8 @@ protected:
                   "ItemSprite": "GameCard", "Cost": 5}]},
                 {"id": "figure", "name": "Figure", "components": [{"type": "Figure", "ItemType": "Figure",
                   "ItemSprite": "Figure", "Cost": 5}]},
+                {"id": "garbage", "name": "Garbage", "components": [{"type": "Garbage", "ItemType": "Garbage",
+                  "ItemSprite": "Garbage"}]},
                 {"id": "bill", "name": "Bill", "components": [{"type": "Money"}]},
                 {"id": "cash", "name": "Cash", "components": [{"type": "BoxCollider", "isTrigger": true,
                   "size": [0.4, 0.1, 0.4]}, {"type": "Money", "PickupVolume": {"ref": "cash"}}]},
