@@ -9,6 +9,7 @@
 #include "StationFixture.h"
 #include "game/characters/GameCard.h"
 #include "game/characters/Garbage.h"
+#include "game/stations/CashRegister.h"
 #include "game/stations/GameTable.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Navigation.h"
@@ -399,6 +400,62 @@ TEST_F(GameTableVisitTest, TwoCardBuyersSitPlayAndLeaveOnePieceEachAtTheirSeats)
     EXPECT_EQ(t->Garbages.size(), 2u) << "one piece each, however long they take to go";
     EXPECT_FALSE(a->gameObject()->activeSelf()) << "back in the pool";
     EXPECT_EQ(a->GameTable.get(), nullptr);
+}
+
+// The register keeps a card buyer first in its queue while every seat holds garbage; the player
+// collecting one piece frees that seat, and the next service sends the buyer there.
+TEST_F(GameTableVisitTest, ACardBuyerBlocksTheQueueUntilCollectingGarbageFreesItsSeat) {
+    GameTable* t = tableWithVolume();
+    leaveGarbage(t, 0);
+    leaveGarbage(t, 1);
+    leaveGarbage(t, 2);
+
+    GameObject* desk = engine.createObject("CashRegister", nullptr, false);
+    desk->setPosition({0.0f, 0.0f, -4.0f});
+    auto* reg = desk->addComponent<CashRegister>();
+    GameObject* queue = engine.createObject("Queue", desk);
+    queue->setLocalPosition({0.0f, 0.0f, 1.0f});
+    reg->CustomerPlacer = engine.createObject("CustomerPlacer", queue);
+    for (int i = 0; i < 4; ++i) {
+        GameObject* slot = engine.createObject("MoneySlot" + std::to_string(i), desk);
+        slot->setLocalPosition({0.5f * static_cast<float>(i), 0.9f, -1.0f});
+        reg->_moneyPlacer.emplace_back(slot->addComponent<ItemPlacer>());
+    }
+    desk->setActive(true);
+    Customer* buyer = cardBuyer("CardBuyer", {3, 0, -1});
+    buyer->ItemCapacity = 2;
+    reg->AddCustomers(buyer);
+    engine.runFor(3.0);  // in the queue, idle at its spot
+    ASSERT_EQ(mainType(buyer), CharacterMainStateType::Idle);
+
+    Player* p = makePlayer();
+    reg->Interaction(p);
+    engine.runFor(3.0);
+    EXPECT_EQ(reg->Customers.size(), 1u) << "no free seat: the card buyer waits first in the queue";
+    EXPECT_EQ(buyer->GameTable.get(), nullptr);
+
+    t->_removeItemDuration = 5.0f;  // one piece for now; the next comes well after the service
+    t->Interaction(p);                // the newest piece, left at seat 2, goes to the player
+    EXPECT_EQ(chair(t), 2);
+    engine.runFor(1.05);
+    ASSERT_TRUE(reg->Customers.empty()) << "served at the register's next step";
+    EXPECT_EQ(buyer->Placer.get(), seat(t, 2)) << "the seat the collected piece freed";
+    EXPECT_EQ(buyer->GameTable.get(), t);
+    EXPECT_EQ(t->GetAvailableChair(), nullptr);
+    // The player bins its piece and goes for comic books: the table's next beat forgets it.
+    p->CleaItems();
+    load<ComicBook>(p, ItemType::ComicBook, 1);
+
+    double walked = 0;
+    while (mainType(buyer) != CharacterMainStateType::Sit && walked < 15.0) {
+        engine.runFor(0.1);
+        walked += 0.1;
+    }
+    ASSERT_EQ(mainType(buyer), CharacterMainStateType::Sit);
+    engine.runFor(10.5);
+    ASSERT_EQ(t->Garbages.size(), 3u) << "two left there, and the buyer's";
+    EXPECT_EQ(t->Garbages.back()->Placer.get(), seat(t, 2)) << "its own piece, at its own seat";
+    EXPECT_TRUE(seat(t, 2)->IsItFull);
 }
 
 // ---- purchase and saving -------------------------------------------------------------------------
