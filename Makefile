@@ -6,7 +6,7 @@ PORT ?= 8080
 # Emscripten's tools look for Debian's node modules (acorn) there when node is not Debian's own.
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: setup setup-web build web web-only play play-web test test-asan bench clean
+.PHONY: setup setup-web build web web-only play play-web test test-asan soak bench clean
 
 setup:
 	@bash scripts/setup
@@ -44,6 +44,10 @@ test:
 
 test-asan:
 	$(MAKE) test PRESET=asan
+
+# 60 000 level loads whose memory must stay flat (a few minutes; not part of `make test`).
+soak: build
+	ctest --preset soak
 
 bench: setup
 	cmake --preset bench >/dev/null

@@ -87,7 +87,8 @@ json StateDump(Engine& engine) {
     d["gameState"] = engine.registry().write(gm ? gm->CurrentGameState : GameState::None);
     d["currency"] = UserData::GetCurrency(engine);
     d["level"] = UserData::GetLevel(engine);
-    d["scenesLoaded"] = engine.scenes().history();
+    d["scenesLoaded"] = engine.scenes().history();  // the most recent ones
+    d["sceneLoads"] = engine.scenes().loadCount();
 
     // The level is whatever the boot and loader scenes lead to; its clock starts with its first frame.
     json levelClock = nullptr;

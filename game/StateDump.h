@@ -11,7 +11,8 @@ namespace sp::game {
 /// can be read from it alone; black-box tests read it instead of the code.
 ///
 ///   time, frame        the game clock (seconds) and the frames run
-///   scene              the scene loaded last; scenesLoaded: every scene loaded so far, in order
+///   scene              the scene loaded last; scenesLoaded: the most recent scenes loaded (up to
+///                      SceneManager::kHistoryKept), in order; sceneLoads: how many loads in all
 ///   levelClock         game seconds since the first frame of the level scene (the active
 ///                      scene, unless it is the boot or the loader scene); null before that
 ///                      frame and while no level is up

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,7 +70,8 @@ private:
 /// - raise() iterates over a snapshot taken when it starts, so a handler may add or remove
 ///   handlers (also itself) during the raise; additions are heard from the next raise on.
 /// - A handler given an owner is never called once that owner is destroyed, even if it was
-///   never removed.
+///   never removed; such handlers are dropped as later ones are added, so they cost no memory
+///   for good.
 /// - Removing a subscription that is not there does nothing.
 /// - subscribe() hands back a ScopedSubscription that removes the handler when it dies; add()
 ///   hands back a plain id for listeners that live as long as the event (or remove by hand).
@@ -99,6 +101,7 @@ public:
         Slot slot{++c.nextId, std::move(handler), {}};
         if (owner) slot.owner = owner->lifeToken();
         c.copyOnWrite();
+        c.pruneDeadOwners();
         c.slots->push_back(std::move(slot));
         return c.nextId;
     }
@@ -156,8 +159,19 @@ private:
         void copyOnWrite() {
             if (slots.use_count() > 1) slots = std::make_shared<std::vector<Slot>>(*slots);
         }
+        // Handlers whose owner is gone are never called again: drop them whenever the list has
+        // doubled since the last look, so an event that outlives its listeners (a persistent
+        // object's, heard by every level load's stations) stays as long as its live handlers.
+        // After copyOnWrite. Amortised over the adds, this costs O(1) each.
+        void pruneDeadOwners() {
+            if (slots->size() < pruneAt) return;
+            std::erase_if(*slots, [](const Slot& s) { return s.owner && !s.owner->target; });
+            pruneAt = std::max<std::size_t>(kFirstPrune, 2 * slots->size());
+        }
+        static constexpr std::size_t kFirstPrune = 16;
         std::shared_ptr<std::vector<Slot>> slots = std::make_shared<std::vector<Slot>>();
         Subscription nextId = 0;
+        std::size_t pruneAt = kFirstPrune;
     };
     std::shared_ptr<Slots> core_ = std::make_shared<Slots>();
 };

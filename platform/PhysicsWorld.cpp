@@ -68,10 +68,26 @@ float polygonSeparation(const b2PolygonShape& poly, b2Vec2 p, b2Vec2& normal) {
     return len;
 }
 
+// Handles: the slot's index + 1 in the low kSlotBits, the slot's generation above them. A freed
+// slot is handed out again under the next generation, so the table stays as large as the most
+// bodies (or shapes) alive at once, and a stale handle never reaches what came after it. 16 bits
+// each: 65535 alive at once (a store has a hundred), and a slot serves 65536 lives (as many level
+// loads) before it is retired.
+constexpr unsigned kSlotBits = 16;
+constexpr std::uint32_t kSlotMask = (1u << kSlotBits) - 1;
+constexpr std::uint32_t kGenerations = 1u << (32 - kSlotBits);
+
+std::size_t slotOf(std::uint64_t handle) { return static_cast<std::size_t>(handle & kSlotMask) - 1; }
+std::uint32_t generationOf(std::uint64_t handle) { return static_cast<std::uint32_t>(handle >> kSlotBits); }
+std::uint32_t handleOf(std::size_t slot, std::uint32_t generation) {
+    return generation << kSlotBits | static_cast<std::uint32_t>(slot + 1);
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
     struct Body {
+        std::uint32_t generation = 0;  // of its slot
         b2Body* body = nullptr;  // rigid bodies only
         BodyKind kind = BodyKind::Static;
         bool alive = false;
@@ -90,6 +106,7 @@ struct PhysicsWorld::Impl {
         std::vector<ShapeId> nearby;
     };
     struct Shape {
+        std::uint32_t generation = 0;  // of its slot
         b2Fixture* fixture = nullptr;  // shapes of rigid bodies
         BodyId body = 0;
         uint64_t user = 0;
@@ -170,19 +187,46 @@ struct PhysicsWorld::Impl {
     }
 
     Body* find(BodyId id) {
-        if (id == 0 || id > bodies.size()) return nullptr;
-        Body& b = bodies[id - 1];
-        return b.alive ? &b : nullptr;
+        if (id == 0 || slotOf(id) >= bodies.size()) return nullptr;
+        Body& b = bodies[slotOf(id)];
+        return b.alive && b.generation == generationOf(id) ? &b : nullptr;
     }
     const Body* find(BodyId id) const { return const_cast<Impl*>(this)->find(id); }
 
     Shape* findShape(ShapeId id) {
-        if (id == 0 || id > shapes.size()) return nullptr;
-        Shape& s = shapes[id - 1];
-        return s.alive ? &s : nullptr;
+        if (id == 0 || slotOf(id) >= shapes.size()) return nullptr;
+        Shape& s = shapes[slotOf(id)];
+        return s.alive && s.generation == generationOf(id) ? &s : nullptr;
     }
 
-    uint64_t userOf(b2Fixture* f) const { return shapes[f->GetUserData().pointer - 1].user; }
+    // A slot of `table`: a free one under its next generation, else a new one; kNoSlot when
+    // every handle is in use.
+    static constexpr std::size_t kNoSlot = ~std::size_t{0};
+    template <class T>
+    static std::size_t takeSlot(std::vector<T>& table, std::vector<std::size_t>& free) {
+        if (free.empty()) {
+            if (table.size() >= kSlotMask) return kNoSlot;
+            table.emplace_back();
+            return table.size() - 1;
+        }
+        const std::size_t i = free.back();
+        free.pop_back();
+        const std::uint32_t generation = table[i].generation + 1;
+        table[i] = T{};
+        table[i].generation = generation;
+        return i;
+    }
+    // Slots freed since the last step may still be named in the lists the step works through
+    // (moves, contacts due): they are handed out again only after it. A slot whose generations
+    // ran out is retired, so no handle is ever handed out twice.
+    template <class T>
+    static void releaseSlots(const std::vector<T>& table, std::vector<std::size_t>& freed, std::vector<std::size_t>& free) {
+        for (std::size_t i : freed)
+            if (table[i].generation + 1 < kGenerations) free.push_back(i);
+        freed.clear();
+    }
+
+    uint64_t userOf(b2Fixture* f) const { return shapes[slotOf(f->GetUserData().pointer)].user; }
 
     b2Filter filterOf(int layer) const {
         b2Filter f;
@@ -229,7 +273,8 @@ struct PhysicsWorld::Impl {
     // looks up its neighbours again and brings its contacts up to date at the next step.
     void staticWorldChanged() {
         ++staticEpoch;
-        for (BodyId id : characters) markDirty(bodies[id - 1], id);
+        staticProxiesMoved = true;
+        for (BodyId id : characters) markDirty(bodies[slotOf(id)], id);
     }
 
     // A rigid body's shapes stop touching characters, reported at once.
@@ -253,7 +298,7 @@ struct PhysicsWorld::Impl {
     }
 
     void insertProxy(Body& c, ShapeId id) {
-        Shape& s = shapes[id - 1];
+        Shape& s = shapes[slotOf(id)];
         const uint16 bit = static_cast<uint16>(1u << s.layer);
         if (!(characterLayers & bit)) {
             characterLayers |= bit;
@@ -271,7 +316,7 @@ struct PhysicsWorld::Impl {
     void moveProxies(const Body& c, b2Vec2 displacement) {
         if (!treeInUse) return;
         for (ShapeId sid : c.shapes) {
-            const Shape& s = shapes[sid - 1];
+            const Shape& s = shapes[slotOf(sid)];
             tree.MoveProxy(s.proxy, circleBox(centreOf(c, s), s.radius), displacement);
         }
     }
@@ -289,9 +334,9 @@ struct PhysicsWorld::Impl {
         if (use == treeInUse) return;
         treeInUse = use;
         for (BodyId id : characters) {
-            const Body& c = bodies[id - 1];
+            const Body& c = bodies[slotOf(id)];
             for (ShapeId sid : c.shapes) {
-                Shape& s = shapes[sid - 1];
+                Shape& s = shapes[slotOf(sid)];
                 if (!use) removeProxy(s);
                 else if (c.enabled && s.proxy == b2_nullNode)
                     s.proxy = tree.CreateProxy(circleBox(centreOf(c, s), s.radius), reinterpret_cast<void*>(uintptr_t{sid}));
@@ -312,7 +357,7 @@ struct PhysicsWorld::Impl {
     // the distance (and no useful normal).
     float separation(const Shape& o, b2Vec2 p, b2Vec2& normal, float reject = 0) const {
         if (!o.fixture) {
-            const Body& oc = bodies[o.body - 1];
+            const Body& oc = bodies[slotOf(o.body)];
             const b2Vec2 d = p - centreOf(oc, o);
             const float len = d.Length();
             normal = len > 0 ? (1.0f / len) * d : b2Vec2(1, 0);
@@ -347,7 +392,7 @@ struct PhysicsWorld::Impl {
     b2AABB boxOf(const Body& c, b2Vec2 at) const {
         b2AABB box{{at.x, at.y}, {at.x, at.y}};
         for (ShapeId id : c.shapes) {
-            const Shape& s = shapes[id - 1];
+            const Shape& s = shapes[slotOf(id)];
             box.Combine(circleBox(centreAt(at, c.angle, s), s.radius));
         }
         return box;
@@ -372,7 +417,7 @@ struct PhysicsWorld::Impl {
         if (treeInUse && (reachOf(layers) & characterLayers)) {
             TreeCollector collect{&out, &tree};
             tree.Query(&collect, box);
-            std::erase_if(out, [&](ShapeId id) { return !shapes[id - 1].fixture && shapes[id - 1].body == self; });
+            std::erase_if(out, [&](ShapeId id) { return !shapes[slotOf(id)].fixture && shapes[slotOf(id)].body == self; });
         }
     }
 
@@ -383,7 +428,7 @@ struct PhysicsWorld::Impl {
         float rMin = std::numeric_limits<float>::max();
         uint16 layers = 0;
         for (ShapeId sid : c.shapes) {
-            const Shape& s = shapes[sid - 1];
+            const Shape& s = shapes[slotOf(sid)];
             if (s.sensor) continue;
             rMin = std::min(rMin, s.radius);
             layers |= static_cast<uint16>(1u << s.layer);
@@ -395,7 +440,7 @@ struct PhysicsWorld::Impl {
             candidates(c, id, grow(box, kTouchSlop), layers, scratch);
             solids.clear();
             for (ShapeId oid : scratch) {
-                const Shape& o = shapes[oid - 1];
+                const Shape& o = shapes[slotOf(oid)];
                 if (!o.sensor && (layers & collides[o.layer])) solids.push_back(oid);
             }
             if (!solids.empty()) pos = slide(c, start, goal, rMin);
@@ -420,10 +465,10 @@ struct PhysicsWorld::Impl {
             for (int it = 0; it < kResolveIterations; ++it) {
                 bool pushed = false;
                 for (ShapeId sid : c.shapes) {
-                    const Shape& s = shapes[sid - 1];
+                    const Shape& s = shapes[slotOf(sid)];
                     if (s.sensor) continue;
                     for (ShapeId oid : solids) {
-                        const Shape& o = shapes[oid - 1];
+                        const Shape& o = shapes[slotOf(oid)];
                         if (!layersMeet(s.layer, o.layer)) continue;
                         b2Vec2 n;
                         const float sep = separation(o, centreAt(pos, c.angle, s), n, s.radius) - s.radius;
@@ -443,21 +488,21 @@ struct PhysicsWorld::Impl {
     // Brings the contacts of a character up to date: new ones begin, lost ones end.
     void refreshContacts(Body& c, BodyId id) {
         uint16 layers = 0;
-        for (ShapeId sid : c.shapes) layers |= static_cast<uint16>(1u << shapes[sid - 1].layer);
+        for (ShapeId sid : c.shapes) layers |= static_cast<uint16>(1u << shapes[slotOf(sid)].layer);
         if (c.shapes.empty()) return;
         candidates(c, id, grow(boxOf(c, c.pos), kTouchSlop), layers, scratch);
         for (ShapeId sid : c.shapes) {
-            const b2Vec2 centre = centreOf(c, shapes[sid - 1]);
+            const b2Vec2 centre = centreOf(c, shapes[slotOf(sid)]);
             found.clear();
             for (ShapeId oid : scratch) {
-                const Shape& s = shapes[sid - 1];
-                const Shape& o = shapes[oid - 1];
+                const Shape& s = shapes[slotOf(sid)];
+                const Shape& o = shapes[slotOf(oid)];
                 if (!o.alive || !layersMeet(s.layer, o.layer)) continue;
                 if (touches(s, centre, o)) found.push_back(oid);
             }
             // Lost: in touching, not found.
-            for (std::size_t i = 0; i < shapes[sid - 1].touching.size();) {
-                const ShapeId oid = shapes[sid - 1].touching[i];
+            for (std::size_t i = 0; i < shapes[slotOf(sid)].touching.size();) {
+                const ShapeId oid = shapes[slotOf(sid)].touching[i];
                 if (std::find(found.begin(), found.end(), oid) != found.end()) {
                     ++i;
                     continue;
@@ -466,23 +511,23 @@ struct PhysicsWorld::Impl {
                 leave(sid, oid);
             }
             for (ShapeId oid : found) {
-                auto& touching = shapes[sid - 1].touching;
+                auto& touching = shapes[slotOf(sid)].touching;
                 if (std::find(touching.begin(), touching.end(), oid) != touching.end()) continue;
                 touching.push_back(oid);
-                shapes[oid - 1].touching.push_back(sid);
+                shapes[slotOf(oid)].touching.push_back(sid);
                 begin(sid, oid);
             }
         }
     }
 
     void unlink(ShapeId a, ShapeId b) {
-        std::erase(shapes[a - 1].touching, b);
-        std::erase(shapes[b - 1].touching, a);
+        std::erase(shapes[slotOf(a)].touching, b);
+        std::erase(shapes[slotOf(b)].touching, a);
     }
 
     void begin(ShapeId a, ShapeId b) {
-        const Shape& sa = shapes[a - 1];
-        const Shape& sb = shapes[b - 1];
+        const Shape& sa = shapes[slotOf(a)];
+        const Shape& sb = shapes[slotOf(b)];
         if (!sa.sensor && !sb.sensor) {
             events.push_back({ContactEvent::Kind::Collision, sa.user, sb.user});
             return;
@@ -492,8 +537,8 @@ struct PhysicsWorld::Impl {
     }
 
     void leave(ShapeId a, ShapeId b) {
-        const Shape& sa = shapes[a - 1];
-        const Shape& sb = shapes[b - 1];
+        const Shape& sa = shapes[slotOf(a)];
+        const Shape& sb = shapes[slotOf(b)];
         if (!sa.sensor && !sb.sensor) return;  // collisions report their begin only
         const bool aIsSensor = sa.sensor;
         events.push_back({ContactEvent::Kind::TriggerLeave, aIsSensor ? sa.user : sb.user, aIsSensor ? sb.user : sa.user});
@@ -501,7 +546,7 @@ struct PhysicsWorld::Impl {
 
     // Every contact of a shape with character shapes ends now.
     void endContacts(ShapeId id) {
-        Shape& s = shapes[id - 1];
+        Shape& s = shapes[slotOf(id)];
         while (!s.touching.empty()) {
             const ShapeId other = s.touching.back();
             unlink(id, other);
@@ -511,14 +556,17 @@ struct PhysicsWorld::Impl {
 
     b2World world;
     Listener listener;
-    std::vector<Body> bodies;  // index = id - 1
+    std::vector<Body> bodies;  // index = slotOf(id)
     std::vector<Shape> shapes;
+    std::vector<std::size_t> freeBodies, freeShapes;    // slots to hand out again
+    std::vector<std::size_t> freedBodies, freedShapes;  // slots freed since the last step
     std::vector<ContactEvent> events;
     std::vector<BodyId> movers;  // bodies with a moveTo for the next step
     std::vector<BodyId> frozen;  // position-frozen dynamic bodies
     std::vector<b2Vec2> frozenAt;  // their positions before the step, reused each step
     uint16 collides[kMaxLayers];   // per layer, the layers it meets
     int rigidMovers = 0;           // kinematic and dynamic rigid bodies alive
+    bool staticProxiesMoved = false;  // static shapes came, went or moved since Box2D last stepped
     // Characters: their circles in a tree of their own, the bodies, those whose contacts are due.
     b2DynamicTree tree;
     std::vector<BodyId> characters;
@@ -535,12 +583,12 @@ PhysicsWorld::PhysicsWorld(PhysicsWorld&&) noexcept = default;
 PhysicsWorld& PhysicsWorld::operator=(PhysicsWorld&&) noexcept = default;
 
 BodyId PhysicsWorld::createBody(BodyKind kind, glm::vec2 position, float angle) {
-    Impl::Body b;
-    b.kind = kind;
-    b.alive = true;
-    impl_->bodies.push_back(b);
-    const auto id = static_cast<BodyId>(impl_->bodies.size());
-    Impl::Body& made = impl_->bodies.back();
+    const std::size_t slot = Impl::takeSlot(impl_->bodies, impl_->freeBodies);
+    if (slot == Impl::kNoSlot) return 0;
+    Impl::Body& made = impl_->bodies[slot];
+    made.kind = kind;
+    made.alive = true;
+    const BodyId id = handleOf(slot, made.generation);
     if (kind == BodyKind::Character) {
         made.pos = toB2(position);
         made.angle = angle;
@@ -566,21 +614,24 @@ void PhysicsWorld::destroyBody(BodyId id) {
     if (!b) return;
     if (b->kind == BodyKind::Character) {
         for (ShapeId sid : b->shapes) {
-            Impl::Shape& s = w.shapes[sid - 1];
+            Impl::Shape& s = w.shapes[slotOf(sid)];
             w.endContacts(sid);
             w.removeProxy(s);
             s.alive = false;
+            w.freedShapes.push_back(slotOf(sid));
         }
         b->shapes.clear();
         std::erase(w.characters, id);
         b->alive = false;
+        w.freedBodies.push_back(slotOf(id));
         return;
     }
     w.endRigidContacts(b->body);
     for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext()) {
-        Impl::Shape& s = w.shapes[f->GetUserData().pointer - 1];
+        Impl::Shape& s = w.shapes[slotOf(f->GetUserData().pointer)];
         s.fixture = nullptr;
         s.alive = false;
+        w.freedShapes.push_back(slotOf(f->GetUserData().pointer));
     }
     if (b->frozenPosition) std::erase(w.frozen, id);
     const bool isStatic = b->kind == BodyKind::Static;
@@ -589,6 +640,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
     w.world.DestroyBody(b->body);
     b->body = nullptr;
     b->alive = false;
+    w.freedBodies.push_back(slotOf(id));
     if (isStatic) w.staticWorldChanged();
 }
 
@@ -613,18 +665,19 @@ ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
         if (b->kind == BodyKind::Dynamic) def.friction = 0;
     }
 
-    Impl::Shape s;
+    const std::size_t slot = Impl::takeSlot(w.shapes, w.freeShapes);
+    if (slot == Impl::kNoSlot) return 0;
+    Impl::Shape& s = w.shapes[slot];
     s.body = id;
     s.user = desc.user;
     s.alive = true;
     s.sensor = desc.sensor;
     s.layer = desc.layer;
-    w.shapes.push_back(s);
-    const auto sid = static_cast<ShapeId>(w.shapes.size());
+    const ShapeId sid = handleOf(slot, s.generation);
     b = w.find(id);  // shapes and bodies live in different vectors, but stay safe
 
     if (character) {
-        Impl::Shape& made = w.shapes.back();
+        Impl::Shape& made = w.shapes[slot];
         made.offset = toB2(desc.offset);
         made.radius = desc.radius;
         b->shapes.push_back(sid);
@@ -640,7 +693,7 @@ ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
     def.restitution = 0;
     def.filter = w.filterOf(desc.layer);
     def.userData.pointer = sid;
-    w.shapes.back().fixture = b->body->CreateFixture(&def);
+    w.shapes[slot].fixture = b->body->CreateFixture(&def);
     if (b->frozenPosition) w.applyMass(*b);
     w.wakeAround(b->body);
     if (b->kind == BodyKind::Static) w.staticWorldChanged();
@@ -653,7 +706,8 @@ void PhysicsWorld::removeShape(ShapeId id) {
     if (!s) return;
     w.endContacts(id);
     s->alive = false;
-    Impl::Body& b = w.bodies[s->body - 1];
+    w.freedShapes.push_back(slotOf(id));
+    Impl::Body& b = w.bodies[slotOf(s->body)];
     if (b.kind == BodyKind::Character) {
         w.removeProxy(*s);
         std::erase(b.shapes, id);
@@ -677,7 +731,7 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
                 w.insertProxy(*b, sid);
             } else {
                 w.endContacts(sid);
-                w.removeProxy(w.shapes[sid - 1]);
+                w.removeProxy(w.shapes[slotOf(sid)]);
             }
         }
         if (enabled) w.markDirty(*b, id);
@@ -795,7 +849,7 @@ void PhysicsWorld::step(float dt) {
 
     if (w.rigidMovers > 0) {
         for (BodyId id : w.movers) {
-            Impl::Body& b = w.bodies[id - 1];
+            Impl::Body& b = w.bodies[slotOf(id)];
             // A position-frozen body must not shove others on its way to being put back.
             // The solver scales velocities by 1 / (1 + dt * damping): undo that, so the body still
             // arrives within this step.
@@ -804,24 +858,30 @@ void PhysicsWorld::step(float dt) {
                                                (invDt * (1.0f + dt * b.body->GetLinearDamping()))));
         }
         w.frozenAt.clear();
-        for (BodyId id : w.frozen) w.frozenAt.push_back(w.bodies[id - 1].body->GetPosition());
+        for (BodyId id : w.frozen) w.frozenAt.push_back(w.bodies[slotOf(id)].body->GetPosition());
 
         w.world.Step(dt, 8, 3);
 
         for (BodyId id : w.movers) {
-            Impl::Body& b = w.bodies[id - 1];
+            Impl::Body& b = w.bodies[slotOf(id)];
             if (b.alive && b.body) b.body->SetLinearVelocity(b2Vec2(0, 0));
         }
         for (size_t i = 0; i < w.frozen.size(); ++i) {
-            b2Body* body = w.bodies[w.frozen[i] - 1].body;
+            b2Body* body = w.bodies[slotOf(w.frozen[i])].body;
             const b2Vec2& at = w.frozenAt[i];
             if (body->GetPosition() != at) body->SetTransform(at, body->GetAngle());
             body->SetLinearVelocity(b2Vec2(0, 0));
         }
+    } else if (w.staticProxiesMoved) {
+        // Box2D forgets the shapes it keeps for pairing only in a step, and searches that list on
+        // every removal: with nothing to simulate, an empty step keeps it from growing with each
+        // static shape that comes, goes or moves (a level load made every removal slower).
+        w.world.Step(0, 8, 3);
     }
+    w.staticProxiesMoved = false;
 
     for (BodyId id : w.movers) {
-        Impl::Body& b = w.bodies[id - 1];
+        Impl::Body& b = w.bodies[slotOf(id)];
         b.moving = false;
         if (b.alive && b.kind == BodyKind::Character && b.enabled && !b.frozenPosition) w.moveCharacter(b, id);
     }
@@ -830,11 +890,14 @@ void PhysicsWorld::step(float dt) {
     // Contacts may begin or end only for characters that moved or changed.
     for (std::size_t i = 0; i < w.dirty.size(); ++i) {
         const BodyId id = w.dirty[i];
-        Impl::Body& b = w.bodies[id - 1];
+        Impl::Body& b = w.bodies[slotOf(id)];
         b.dirty = false;
         if (b.alive && b.enabled) w.refreshContacts(b, id);
     }
     w.dirty.clear();
+
+    Impl::releaseSlots(w.bodies, w.freedBodies, w.freeBodies);
+    Impl::releaseSlots(w.shapes, w.freedShapes, w.freeShapes);
 }
 
 const std::vector<ContactEvent>& PhysicsWorld::events() const { return impl_->events; }

@@ -34,7 +34,10 @@ struct ShapeDesc {
     uint64_t user = 0;            ///< handed back in contact events; the world never reads it
 };
 
-/// Handles. 0 means none; ids are never reused, so a stale handle can't reach a newer body.
+/// Handles. 0 means none. A handle is never handed out twice, so a stale one can't reach a newer
+/// body or shape: the slot of a destroyed one serves again (after the next step) under a new
+/// handle, so the world's tables stay as large as the most alive at once. At most 65535 bodies and
+/// 65535 shapes are alive at once.
 using BodyId = uint32_t;
 using ShapeId = uint32_t;
 
@@ -72,14 +75,14 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    /// Create an enabled body with no shapes. Never fails.
+    /// Create an enabled body with no shapes. Returns 0 only when 65535 bodies are alive.
     BodyId createBody(BodyKind kind, glm::vec2 position, float angle);
     /// Destroy a body and all its shapes. Touching sensors report their leave at once.
     void destroyBody(BodyId body);
 
     /// Attach a shape. Circles on dynamic bodies get no friction, so they slide along walls.
     /// Sensors add no mass. Returns 0 if the body is unknown, the size is not positive, the
-    /// layer is out of range, or the shape is a box on a character.
+    /// layer is out of range, the shape is a box on a character, or 65535 shapes are alive.
     ShapeId addShape(BodyId body, const ShapeDesc& desc);
     /// Detach and destroy a shape. Its touching sensor contacts report their leave at once.
     void removeShape(ShapeId shape);

@@ -40,7 +40,9 @@ void SceneManager::switchTo(Request& r, bool removeOldAtFrameEnd) {
     }
     active_ = r.name;
     activeStart_.reset();
+    if (history_.size() == kHistoryKept) history_.erase(history_.begin());
     history_.push_back(r.name);
+    ++loadCount_;
     engine_.goLive(r.staged);
     r.staged.clear();
     if (r.async) {

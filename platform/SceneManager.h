@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -45,7 +46,12 @@ public:
     /// The scene loaded last.
     const std::string& activeScene() const { return active_; }
     /// Scenes loaded so far, in order (for reports).
+    /// The scenes loaded last, oldest first: the kHistoryKept most recent (for reports; a game
+    /// that reloads its level for hours keeps no more).
     const std::vector<std::string>& history() const { return history_; }
+    /// How many scene loads took effect so far.
+    std::uint64_t loadCount() const { return loadCount_; }
+    static constexpr std::size_t kHistoryKept = 32;
     /// Game time of the active scene's first frame: the first frame that began after it went
     /// live (noted at step 1, before anything else of that frame). Empty until then.
     std::optional<double> activeSceneStartTime() const { return activeStart_; }
@@ -71,6 +77,7 @@ private:
     std::string directory_ = "levels";
     std::string active_;
     std::vector<std::string> history_;
+    std::uint64_t loadCount_ = 0;
     std::optional<double> activeStart_;
     std::deque<Request> queue_;
 };

@@ -90,6 +90,18 @@ std::string printable(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// A word of the script in a message: quoted, control characters escaped.
+std::string inQuotes(const std::string& word) {
+    std::string q = printable(word);
+    q.insert(q.begin(), '"');
+    q.push_back('"');
+    return q;
+}
+
+}  // namespace
+
 std::optional<Script> Script::parse(const std::string& text, const std::string& name, std::string& error) {
     Script s;
     s.name_ = name;
@@ -100,7 +112,6 @@ std::optional<Script> Script::parse(const std::string& text, const std::string& 
         error = printable(name) + ":" + std::to_string(lineNo) + ": " + why;
         return std::nullopt;
     };
-    auto quoted = [](const std::string& word) { return "\"" + printable(word) + "\""; };
     for (std::string raw : splitLines(text)) {
         ++lineNo;
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
@@ -111,15 +122,15 @@ std::optional<Script> Script::parse(const std::string& text, const std::string& 
         c.line = lineNo;
         switch (readNumber(timeText, c.time)) {
             case Number::Ok: break;
-            case Number::NotANumber: return fail("expected a time in game seconds, got " + quoted(timeText));
+            case Number::NotANumber: return fail("expected a time in game seconds, got " + inQuotes(timeText));
             case Number::TooLarge:
-                return fail("the time " + quoted(timeText) + " is too large (at most " + kLongest + " s)");
+                return fail("the time " + inQuotes(timeText) + " is too large (at most " + kLongest + " s)");
             case Number::TooSmall:
-                return fail("the time " + quoted(timeText) + " is too small to tell from 0 (write 0)");
+                return fail("the time " + inQuotes(timeText) + " is too small to tell from 0 (write 0)");
         }
-        if (c.time < 0) return fail("the time must be 0 seconds or more, got " + quoted(timeText));
-        if (c.time > kMaxTime) return fail("the time " + quoted(timeText) + " is too large (at most " + kLongest + " s)");
-        if (c.time < last) return fail("times may not go back (" + quoted(timeText) + " after " + quoted(lastText) + ")");
+        if (c.time < 0) return fail("the time must be 0 seconds or more, got " + inQuotes(timeText));
+        if (c.time > kMaxTime) return fail("the time " + inQuotes(timeText) + " is too large (at most " + kLongest + " s)");
+        if (c.time < last) return fail("times may not go back (" + inQuotes(timeText) + " after " + inQuotes(lastText) + ")");
         last = c.time;
         lastText = timeText;
         if (!(in >> cmd)) return fail("expected a command after the time");
@@ -135,11 +146,11 @@ std::optional<Script> Script::parse(const std::string& text, const std::string& 
             for (int i = 0; i < 2; ++i) {
                 switch (readNumber(words[i], axes[i])) {
                     case Number::Ok:
-                        if (std::abs(axes[i]) > 1) return fail("stick values go from -1 to 1, got " + quoted(words[i]));
+                        if (std::abs(axes[i]) > 1) return fail("stick values go from -1 to 1, got " + inQuotes(words[i]));
                         break;
-                    case Number::NotANumber: return fail("stick needs two numbers, got " + quoted(words[i]));
-                    case Number::TooLarge: return fail("stick values go from -1 to 1, got " + quoted(words[i]));
-                    case Number::TooSmall: return fail("the stick value " + quoted(words[i]) + " is too small to tell from 0 (write 0)");
+                    case Number::NotANumber: return fail("stick needs two numbers, got " + inQuotes(words[i]));
+                    case Number::TooLarge: return fail("stick values go from -1 to 1, got " + inQuotes(words[i]));
+                    case Number::TooSmall: return fail("the stick value " + inQuotes(words[i]) + " is too small to tell from 0 (write 0)");
                 }
             }
             c.h = static_cast<float>(axes[0]);
@@ -152,9 +163,9 @@ std::optional<Script> Script::parse(const std::string& text, const std::string& 
         } else if (cmd == "kill") {
             c.kind = ScriptCommand::Kind::Kill;
         } else {
-            return fail("unknown command " + quoted(cmd) + " (tap, stick, dump, quit or kill)");
+            return fail("unknown command " + inQuotes(cmd) + " (tap, stick, dump, quit or kill)");
         }
-        if (in >> extra) return fail("unexpected " + quoted(extra) + " after the command");
+        if (in >> extra) return fail("unexpected " + inQuotes(extra) + " after the command");
         s.commands_.push_back(c);
     }
     return s;
@@ -186,7 +197,7 @@ bool Script::tap(Engine& engine, const Actions& actions, const ScriptCommand& c)
         if (b->gameObject()->name() == c.arg && b->click()) return true;
     // Nothing clicked: a name nothing has is a mistake in the script; a button that is there but
     // can't be pressed now may be just what the test means.
-    const std::string name = "\"" + printable(c.arg) + "\"";
+    const std::string name = inQuotes(c.arg);
     if (!engine.findByName(c.arg)) return fail(c, "tap: no object is named " + name, 2);
     const UiButton* button = nullptr;
     for (UiButton* b : engine.findObjectsOfType<UiButton>(true))

@@ -122,14 +122,14 @@ TEST_F(FrameTest, LoadLevelReloadsTheLevelAndAdvancesTheSavedLevelOnlyWhenComple
         levelUp();
         gm->SetState(c.from);
         auto* l = e.createObject("Listener")->addComponent<Listener>();
-        const auto loadsBefore = e.scenes().history().size();
+        const auto loadsBefore = e.scenes().loadCount();
         gm->LoadLevel(c.complete);
         EXPECT_EQ(l->heard, c.heard) << "listeners hear None before the old scene goes";
         EXPECT_EQ(UserData::GetLevel(e), c.level);
         EXPECT_EQ(saved->durableEntries().empty(), !c.complete) << "the new level is flushed at once";
         e.step();
         levelUp();
-        EXPECT_EQ(e.scenes().history().size(), loadsBefore + 2) << "loader scene, then the level";
+        EXPECT_EQ(e.scenes().loadCount(), loadsBefore + 2) << "loader scene, then the level";
         EXPECT_EQ(gm->CurrentGameState, GameState::MainMenu);
     }
 }
@@ -142,10 +142,10 @@ TEST_F(FrameTest, LoaderGateDropsASecondRequestUntilTheLoaderSceneStarts) {
     loader->LoadScene();
     loader->LoadScene();  // same frame: dropped
     EXPECT_FALSE(SceneLoader::CanLoad(engine));
-    const auto before = engine.scenes().history().size();
+    const auto before = engine.scenes().loadCount();
     engine.step();  // the loader scene comes up; its driver reopens the gate on its first frame
     engine.step();
-    EXPECT_EQ(engine.scenes().history().size(), before + 1);
+    EXPECT_EQ(engine.scenes().loadCount(), before + 1);
     EXPECT_TRUE(SceneLoader::CanLoad(engine));
     loader->LoadScene();  // before the level is up: granted
     EXPECT_FALSE(SceneLoader::CanLoad(engine));

@@ -333,6 +333,27 @@ TEST(EventTest, RaiseUsesASnapshotAndSkipsDeadOwners) {
     EXPECT_EQ(calls[1], "late 2");
 }
 
+// A persistent object's event heard by every level load's objects, which never remove their
+// handlers: the dead ones are dropped as new ones come, so the list stays as long as the living.
+TEST(EventTest, HandlersOfDestroyedOwnersDoNotPileUp) {
+    Engine engine;
+    Event<int> ev;
+    int calls = 0;
+    const Subscription kept = ev.add([&](int) { ++calls; });
+    for (int load = 0; load < 10000; ++load) {
+        GameObject* station = engine.createObject("Station");
+        ev.add([&](int) { ++calls; }, station);
+        engine.destroy(station);
+        engine.step();
+    }
+    EXPECT_LT(ev.size(), 40u);
+    ev.raise(0);
+    EXPECT_EQ(calls, 1);
+    ev.remove(kept);
+    ev.raise(0);
+    EXPECT_EQ(calls, 1);
+}
+
 // Keeps its subscription as a member and nothing else: no removal written by hand.
 class Listener : public Component {
 public:

@@ -459,5 +459,40 @@ TEST_F(PhysicsWorldTest, StaleAndInvalidHandlesAreRefused) {
     world.step(kDt);
 }
 
+// A level load destroys and makes the same bodies again: their slots serve again, under handles
+// never handed out before, so the old handles reach nothing of the new bodies.
+TEST_F(PhysicsWorldTest, FreedSlotsServeAgainUnderNewHandles) {
+    std::vector<BodyId> bodies;
+    std::vector<ShapeId> shapes;
+    for (int load = 0; load < 70000; ++load) {  // more lives than a slot has
+        ShapeId s = 0;
+        const BodyId b = box({0, 0}, {1, 1}, true, &s);
+        bodies.push_back(b);
+        shapes.push_back(s);
+        world.destroyBody(b);
+        world.step(kDt);
+    }
+    std::sort(bodies.begin(), bodies.end());
+    std::sort(shapes.begin(), shapes.end());
+    EXPECT_EQ(std::adjacent_find(bodies.begin(), bodies.end()), bodies.end()) << "a body handle came twice";
+    EXPECT_EQ(std::adjacent_find(shapes.begin(), shapes.end()), shapes.end()) << "a shape handle came twice";
+
+    // The old handles of a slot now in use change nothing of its new body.
+    ShapeId oldShape = 0, newShape = 0;
+    const BodyId old = box({0, 0}, {1, 1}, true, &oldShape);
+    world.destroyBody(old);
+    world.step(kDt);
+    const BodyId sensor = box({0, 0}, {1, 1}, true, &newShape);
+    world.setEnabled(old, false);
+    world.setTransform(old, {50, 50}, 0);
+    world.removeShape(oldShape);
+    world.destroyBody(old);
+    EXPECT_TRUE(world.isEnabled(sensor));
+    EXPECT_EQ(world.position(sensor), glm::vec2(0));
+    character({0, 0});
+    steps(1);
+    EXPECT_EQ(drain(), (Events{"enter 1 2"})) << "the new sensor still has its shape";
+}
+
 }  // namespace
 }  // namespace sp

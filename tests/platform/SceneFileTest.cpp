@@ -301,6 +301,12 @@ TEST_F(SceneFileTest, TheActiveSceneStartsWithTheFirstFrameAfterItWentLive) {
     engine.step(dt);
     EXPECT_NEAR(*engine.scenes().activeSceneStartTime(), 3 * dt + 0.05, 1e-12) << "it stays";
     EXPECT_EQ(engine.scenes().history(), (std::vector<std::string>{"First", "Second"}));
+
+    // A game that reloads its level all day keeps the most recent names and a count.
+    for (int i = 0; i < 40; ++i) engine.scenes().loadSceneNow(i % 2 ? "First" : "Second");
+    EXPECT_EQ(engine.scenes().history().size(), SceneManager::kHistoryKept);
+    EXPECT_EQ(engine.scenes().history().back(), "First");
+    EXPECT_EQ(engine.scenes().loadCount(), 42u);
 }
 
 }  // namespace
