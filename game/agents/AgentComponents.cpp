@@ -5,6 +5,8 @@
 #include "game/agents/Employee.h"
 #include "game/characters/AIMoveState.h"
 #include "game/characters/CharacterComponents.h"
+#include "game/characters/ItemPlacer.h"
+#include "game/stations/GameTable.h"
 #include "platform/GameObject.h"
 #include "platform/NavMesh.h"
 #include "platform/ComponentRegistry.h"
@@ -36,7 +38,9 @@ json nameOf(const WeakRef<Component>& ref) { return ref ? json(ref->gameObject()
 void registerAgentComponents(ComponentRegistry& r) {
     characterFields(r, r.add<Customer>("Customer"))
         .shown("Path", [](const Customer& c) { return walkPath(c); })
-        .shown("Interactable", [](const Customer& c) { return nameOf(c.Interactable); });
+        .shown("Interactable", [](const Customer& c) { return nameOf(c.Interactable); })
+        .readOnly("GameTable", &Character::GameTable)
+        .readOnly("Placer", &Character::Placer);
     characterFields(r, r.add<Employee>("Employee"))
         .shown("Path", [](const Employee& c) { return walkPath(c); })
         .shown("Interactable", [](const Employee& c) { return nameOf(c.Interactable); });
