@@ -92,22 +92,25 @@ std::vector<PersonPose::Piece> PersonPose::build(const glm::vec3& size, const gl
     out.push_back({Part::Body, Mesh::Capsule, {0, bodyCentre, 0}, glm::quat(1, 0, 0, 0),
                    {bodyWidth, bodyHeight, 0.78f * D}, shirt});
 
-    // Arms: forward for carrying, bent forward with cards for playing, else swinging.
+    // Arms: forward for carrying, bent forward with cards for playing, else swinging. Seated at
+    // a table the cards are held up level with the shoulders, so they show above the table top.
+    const float playAngle = st.sit ? 1.5f : 1.05f;
     for (int side = -1; side <= 1; side += 2) {
         const Part part = side < 0 ? Part::ArmLeft : Part::ArmRight;
         const glm::vec3 pivot(float(side) * (bodyWidth * 0.5f + armWidth * 0.35f), shoulder, 0);
         float angle = -0.45f * swing * float(side);
         if (st.carry) angle = -1.45f;
-        if (st.play) angle = -1.05f;
+        if (st.play) angle = -playAngle;
         limb(part, pivot, angle, armLength, armWidth, armWidth * D / W, shirt);
     }
     if (st.play) {
         // A small fan of cards held in front, between the hands.
-        const glm::vec3 hands(0, shoulder - armLength * std::cos(1.05f) + 0.02f * H, armLength * std::sin(1.05f));
+        const glm::vec3 hands(0, shoulder - armLength * std::cos(playAngle) + 0.02f * H, armLength * std::sin(playAngle));
+        const float lift = st.sit ? 0.08f * H : 0.05f * H;
         for (int i = -1; i <= 1; ++i) {
             const glm::quat q = glm::angleAxis(0.35f * float(i), glm::vec3(0, 0, 1)) * pitch(0.45f);
-            out.push_back({Part::Card, Mesh::Box, hands + glm::vec3(0.09f * W * float(i), 0.05f * H, 0.004f * float(i)),
-                           q, {0.24f * W, 0.13f * H, 0.012f * H}, kCard});
+            out.push_back({Part::Card, Mesh::Box, hands + glm::vec3(0.09f * W * float(i), lift, 0.004f * float(i)), q,
+                           {0.24f * W, 0.13f * H, 0.012f * H}, kCard});
         }
     }
 

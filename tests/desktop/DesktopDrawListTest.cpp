@@ -155,9 +155,16 @@ TEST(DesktopPersonPose, FillsItsBoxAndTakesThePoseOfItsAnimator) {
     EXPECT_LT(piece(seated, P::Body).position.y, piece(idle, P::Body).position.y - 0.2f);
     EXPECT_GT(piece(seated, P::LegLeft).position.z, 0.15f);
 
-    // Playing shows cards; walking swings the legs against each other and bobs.
+    // Playing shows cards; seated at a table they are held up over the table top (the store's
+    // tables stand at about half a customer's height), not in the lap under it.
     const auto playing = pose(false, false, true, true);
     EXPECT_TRUE(std::any_of(playing.begin(), playing.end(), [](auto& p) { return p.part == P::Card; }));
+    for (const auto& p : playing) {
+        if (p.part == P::Card) {
+            EXPECT_GT(p.position.y, -0.9f + 0.52f * size.y);
+        }
+    }
+    // Walking swings the legs against each other and bobs.
     const auto walking = pose(true, false, false, false, 0.1);
     EXPECT_LT(piece(walking, P::LegLeft).position.z * piece(walking, P::LegRight).position.z, 0.0f);
     EXPECT_GT(piece(walking, P::Body).position.y, piece(idle, P::Body).position.y);
