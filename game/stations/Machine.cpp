@@ -13,6 +13,7 @@
 #include "game/ui/UICharacterCanvas.h"
 #include "game/ui/UIShelfCanvas.h"
 #include "platform/Animator.h"
+#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/ParticleEffect.h"
@@ -142,7 +143,7 @@ void Machine::SetCurrentState(InteractableState newState, bool isLoad) {
         GameManager* gm = GameManager::Instance(engine());
         if (gm && gm->CurrentGameState == GameState::InGame) {
             cancelInvoke("ProduceItem");
-            invoke("ProduceItem", _produceItemDuration);
+            invoke("ProduceItem", productionDelay());
         }
         for (const WeakRef<GameObject>& next : NextObject)
             if (next) next->setActive(true);
@@ -165,7 +166,7 @@ void Machine::SetCurrentState(InteractableState newState, bool isLoad) {
 void Machine::OnGameStateChanged(GameState newState) {
     // Every machine, bought or not, and without cancelling a pending step: a second entry into
     // play runs a second production schedule beside the first.
-    if (newState == GameState::InGame) invoke("ProduceItem", _produceItemDuration);
+    if (newState == GameState::InGame) invoke("ProduceItem", productionDelay());
 }
 
 // ---- production --------------------------------------------------------------------------------
@@ -181,7 +182,24 @@ void Machine::ProduceItem() {
             AddItems(item, false);
         }
     }
-    invoke("ProduceItem", _produceItemDuration);
+    invoke("ProduceItem", productionDelay());
+}
+
+double Machine::productionDelay() const {
+    return std::max(static_cast<double>(_produceItemDuration), Clock::kFixedDeltaTime);
+}
+
+int Machine::ProduceItemAfter(int f) const {
+    const int after = _produceItemDuration + f;
+    // Only shortening is held back; an interval that the scene set shorter stays as it is.
+    if (f < 0 && after < kShortestProduceItem) return std::max(std::min(_produceItemDuration, kShortestProduceItem), after);
+    return after;
+}
+
+void Machine::SaveUpgrade(int produceItemDuration, int capacity) {
+    PrefsStore& prefs = engine().prefs();
+    prefs.setInt(_produceItemInt, produceItemDuration);
+    prefs.setInt(_capacityInt, capacity);
 }
 
 void Machine::moveItemPlacer(float dy) {

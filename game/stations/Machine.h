@@ -68,8 +68,15 @@ public:
     /// machine up from scale 0 over 0.2 s and plays MoneyVfx. Passive: shows the price.
     void SetCurrentState(InteractableState newState, bool isLoad);
     void UpdateCapacity(int capacity) { _capacity = capacity; }
-    /// Adds `f` seconds to the production interval (the upgrade pad passes -2).
-    void UpdateProduceItem(int f) { _produceItemDuration += f; }
+    /// Adds `f` seconds to the production interval (the upgrade pad passes -2), see
+    /// ProduceItemAfter.
+    void UpdateProduceItem(int f) { _produceItemDuration = ProduceItemAfter(f); }
+    /// The interval UpdateProduceItem(f) leaves: shortening stops at kShortestProduceItem, so two
+    /// upgrades of a machine that starts at 4 s or less never leave it producing every frame.
+    int ProduceItemAfter(int f) const;
+    /// Writes an interval and a capacity under the machine's keys without flushing: an upgrade
+    /// that is being paid for, made durable by the payment's flush (UserData::UpdateCurrency).
+    void SaveUpgrade(int produceItemDuration, int capacity);
 
     void awake() override;
     void start() override;
@@ -91,6 +98,9 @@ private:
     void OnGameStateChanged(GameState newState);
     /// Moves ItemPlacer along world up.
     void moveItemPlacer(float dy);
+    /// Seconds until the next production step: the interval, but never less than one physics
+    /// step, whatever the scene says.
+    double productionDelay() const;
 
 public:
     // Scene data and saved keys, kept public for the scene files, the state dump and tests.
@@ -111,5 +121,8 @@ private:
 /// The saved pile a machine restores at most, whatever the save says (a pile may outgrow the
 /// capacity, but not without bound).
 inline constexpr int kMostRestoredPile = 1000;
+
+/// The shortest whole-second interval an upgrade leaves a machine at.
+inline constexpr int kShortestProduceItem = 1;
 
 }  // namespace sp::game

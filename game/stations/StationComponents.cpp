@@ -1,19 +1,27 @@
 #include "game/stations/StationComponents.h"
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
+#include "game/agents/Casier.h"
 #include "game/agents/Customer.h"
+#include "game/characters/Player.h"
 #include "game/characters/Item.h"
 #include "game/characters/ItemPlacer.h"
 #include "game/stations/CashRegister.h"
 #include "game/stations/Door.h"
 #include "game/stations/GameTable.h"
+#include "game/stations/HROffice.h"
+#include "game/stations/HireCasier.h"
 #include "game/stations/InteractableState.h"
 #include "game/stations/Machine.h"
+#include "game/stations/ManagerOffice.h"
 #include "game/stations/Money.h"
 #include "game/stations/Outside.h"
 #include "game/stations/Shelf.h"
 #include "game/stations/TrashBox.h"
+#include "game/stations/UpgradeMachine.h"
 #include "game/ui/UIShelfCanvas.h"
 #include "platform/Animator.h"
 #include "platform/ComponentRegistry.h"
@@ -41,6 +49,28 @@ json sign(const WeakRef<UIShelfCanvas>& canvas) {
     if (!canvas || !canvas->TxtFull) return json();
     const UiText& txt = *canvas->TxtFull;
     return txt.gameObject()->activeInHierarchy() ? json(txt.text) : json("");
+}
+
+/// What a label shows; null without one.
+json label(const WeakRef<UiText>& txt) { return txt ? json(txt->text) : json(); }
+
+/// The fields the three staff pads share, after `between` (each pad's own fields that come
+/// between the saved keys and the price pad in its declaration order).
+template <class T>
+void staffPadFields(ComponentRegistry::Builder<T>& b, const std::function<void(ComponentRegistry::Builder<T>&)>& between) {
+    b.field("CurrentState", &T::CurrentState)
+        .field("Cost", &T::Cost)
+        .nonNegative()
+        .readOnly("_currentstateInt", &T::_currentstateInt)
+        .readOnly("_costInt", &T::_costInt);
+    between(b);
+    b.field("Passive", &T::Passive)
+        .field("TxtCost", &T::TxtCost)
+        .field("MoneyVfx", &T::MoneyVfx)
+        .field("AnimController", &T::AnimController)
+        .shown("_player", [](const T& pad) { return pad._player ? json(pad._player->gameObject()->name()) : json(); })
+        .field("PadFill", &T::PadFill)
+        .shown("Label", [](const T& pad) { return label(pad.TxtCost); });
 }
 
 }  // namespace
@@ -91,6 +121,36 @@ void registerStationComponents(ComponentRegistry& r) {
         .field("MoneyVfx", &Shelf::MoneyVfx)
         .field("PadFill", &Shelf::PadFill)
         .shown("FULL", [](const Shelf& s) { return sign(s.ShelfCanvas); });
+
+    r.add<UpgradeMachine>("UpgradeMachine")
+        .field("Machine", &UpgradeMachine::Machine)
+        .field("UpgradeCount", &UpgradeMachine::UpgradeCount)
+        .field("Cost", &UpgradeMachine::Cost)
+        .nonNegative()
+        .field("AnimController", &UpgradeMachine::AnimController)
+        .readOnly("_cost", &UpgradeMachine::_cost)
+        .field("TxtCost", &UpgradeMachine::TxtCost)
+        .field("ID", &UpgradeMachine::ID)
+        .readOnly("_upgradeCount", &UpgradeMachine::_upgradeCount)
+        .readOnly("_costInt", &UpgradeMachine::_costInt)
+        .field("TxtLevel", &UpgradeMachine::TxtLevel)
+        .shown("Label", [](const UpgradeMachine& u) { return label(u.TxtCost); });
+
+    {
+        auto b = r.add<HireCasier>("HireCasier");
+        b.field("NextObject", &HireCasier::NextObject).field("Casier", &HireCasier::Casier);
+        staffPadFields<HireCasier>(b, [](auto&) {});
+    }
+    {
+        auto b = r.add<HROffice>("HROffice");
+        b.field("NextObject", &HROffice::NextObject);
+        staffPadFields<HROffice>(b, [](auto& x) { x.field("Active", &HROffice::Active); });
+    }
+    {
+        auto b = r.add<ManagerOffice>("ManagerOffice");
+        b.field("NextObject", &ManagerOffice::NextObject);
+        staffPadFields<ManagerOffice>(b, [](auto& x) { x.field("Active", &ManagerOffice::Active); });
+    }
 
     r.add<CashRegister>("CashRegister")
         .shown("Customers", [](const CashRegister& c) { return names(c.Customers); })

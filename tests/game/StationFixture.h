@@ -1,7 +1,7 @@
 // A small store for station tests: the character fixture's game manager and joystick, pools
 // read from scene data as the level has them (item templates with the garbage, the flying and
-// the collectable bill, one customer look), a level manager, and builders of machines, shelves
-// and players whose fields are set before their creation step runs.
+// the collectable bill, one customer look, the employee), a level manager, and builders of
+// machines, shelves and players whose fields are set before their creation step runs.
 #pragma once
 #include <memory>
 #include <string>
@@ -43,7 +43,7 @@ protected:
                   "ComicBookTemplate": {"template": "comic"}, "GameCardTemplate": {"template": "card"},
                   "FigureTemplate": {"template": "figure"}, "GarbageTemplate": {"template": "garbage"},
                   "NonInteractableMoneyTemplate": {"template": "bill"}, "MoneyTemplate": {"template": "cash"},
-                  "CustomerTemplates": [{"template": "customer"}],
+                  "CustomerTemplates": [{"template": "customer"}], "EmployeeTemplate": {"template": "employee"},
                   "ItemParent": {"ref": "items"}, "AIParent": {"ref": "exit"}, "ItemCount": 0}]},
                 {"id": "items", "name": "PooledItems"},
                 {"id": "exit", "name": "Exit", "position": [10, 0, 0]}],
@@ -60,6 +60,8 @@ protected:
                 {"id": "cash", "name": "Cash", "components": [{"type": "BoxCollider", "isTrigger": true,
                   "size": [0.4, 0.1, 0.4]}, {"type": "Money", "PickupVolume": {"ref": "cash"}}]},
                 {"id": "customer", "name": "Shopper", "components": [{"type": "Customer", "ItemCapacity": 4,
+                  "MoveSpeed": 3}]},
+                {"id": "employee", "name": "Employee", "components": [{"type": "Employee", "ItemCapacity": 3,
                   "MoveSpeed": 3}]}]})");
         engine.goLive(SceneFile::buildFromJson(engine, doc, "pools.json", "Level"));
         pools = gm->ObjectPoolingManager.get();
