@@ -154,7 +154,7 @@ TEST_F(MachineTest, ASavedIntervalAndCapacityWinOverTheScenesAndAreKeptDurableTh
     EXPECT_EQ(durable("1MachinkoklokleCapacityInt"), 10);
 
     m->UpdateProduceItem(-2);
-    EXPECT_EQ(m->_produceItemDuration, 0);
+    EXPECT_EQ(m->_produceItemDuration, 1) << "an upgrade never leaves it producing every frame";
 }
 
 struct Corrupt {
