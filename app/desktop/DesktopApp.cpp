@@ -279,7 +279,7 @@ bool DesktopApp::step(double dt) {
 void DesktopApp::renderFrame(bool capture) {
     const Viewport vp = window_->viewport();
     const SceneCamera camera = SceneCamera::fromEngine(*engine_, vp);
-    drawList_.gather(*engine_, &camera.viewProjection);
+    drawList_.gather(*engine_, &camera);
     renderer_->render(drawList_, camera, vp);
 
     ImGui_ImplOpenGL3_NewFrame();

@@ -28,17 +28,27 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
-out vec3 vWorld;
+uniform vec3 uCameraPos;
+uniform vec2 uFogRange;
+out vec3 vToEye;
 out vec3 vNormal;
 out vec4 vColor;
-out vec4 vLight;
+out vec3 vLight;
+out float vHaze;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    // Inverse transpose keeps normals right on stretched shapes.
-    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+    // A turn times a stretch (how shapes are placed) has this inverse transpose: each axis
+    // divided by its squared length. Cheaper than inverse(), and normals stay right on
+    // stretched shapes (only a person's limbs on an unevenly scaled object come out slightly off).
+    mat3 m = mat3(aModel);
+    vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
     vColor = aColor;
-    vLight = uLightViewProjection * world;
+    // Linear in the position, so these interpolate exactly: the eye vector, and the sun's view
+    // (an orthographic one, w = 1) already in texture space.
+    vToEye = uCameraPos - world.xyz;
+    vLight = (uLightViewProjection * world).xyz * 0.5 + 0.5;
+    // Haze only ever starts far off: per vertex is plenty.
+    vHaze = clamp((length(vToEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0) * 0.6;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -46,24 +56,26 @@ void main() {
 const char* kLitFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 vWorld;
+in vec3 vToEye;
 in vec3 vNormal;
 in vec4 vColor;
-in vec4 vLight;
+in vec3 vLight;
+in float vHaze;
 uniform vec3 uSun;
-uniform vec3 uCameraPos;
 uniform vec3 uFog;
-uniform vec2 uFogRange;
+uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 outColor;
 
 float sunlight(float facing) {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    vec3 p = vLight;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = mix(0.0025, 0.0008, facing);
-    // One bilinear compare (four depth tests, blended): soft enough for a toy-like look, and
-    // cheap where the GL is a software rasterizer.
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    float z = p.z - mix(0.0025, 0.0008, facing);
+    // Four bilinear compares (sixteen depth tests) three quarters of a texel out each way: the
+    // edge ramps smoothly over a couple of texels instead of stepping along the map's grid.
+    vec2 t = uShadowTexel * 0.75;
+    return 0.25 * (texture(uShadowMap, vec3(p.x - t.x, p.y - t.y, z)) + texture(uShadowMap, vec3(p.x + t.x, p.y - t.y, z)) +
+                   texture(uShadowMap, vec3(p.x - t.x, p.y + t.y, z)) + texture(uShadowMap, vec3(p.x + t.x, p.y + t.y, z)));
 }
 
 void main() {
@@ -74,11 +86,10 @@ void main() {
     // Sky from above, warm bounce from the floor, then the sun.
     vec3 ambient = mix(vec3(0.36, 0.34, 0.36), vec3(0.52, 0.55, 0.62), n.y * 0.5 + 0.5);
     vec3 light = ambient + vec3(0.56, 0.53, 0.48) * facing * mix(0.22, 1.0, shadow);
-    vec3 toEye = normalize(uCameraPos - vWorld);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
+    float edge = 1.0 - max(dot(n, normalize(vToEye)), 0.0);
+    float rim = edge * edge * edge * 0.12;
     vec3 colour = vColor.rgb * light + rim;
-    float haze = clamp((distance(uCameraPos, vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    outColor = vec4(mix(colour, uFog, haze * 0.6), vColor.a);
+    outColor = vec4(mix(colour, uFog, vHaze), vColor.a);
 }
 )";
 
@@ -170,6 +181,7 @@ bool Renderer::init(std::string& error) {
     lit_.shadowMap = glGetUniformLocation(litProgram_, "uShadowMap");
     lit_.fog = glGetUniformLocation(litProgram_, "uFog");
     lit_.fogRange = glGetUniformLocation(litProgram_, "uFogRange");
+    lit_.shadowTexel = glGetUniformLocation(litProgram_, "uShadowTexel");
     shadowViewProjection_ = glGetUniformLocation(shadowProgram_, "uViewProjection");
 
     glGenBuffers(1, &instanceBuffer_);
@@ -252,41 +264,54 @@ void Renderer::bindInstances(std::size_t firstInstance) {
                           reinterpret_cast<void*>(base + offsetof(DrawList::Instance, color)));
 }
 
-void Renderer::drawBatches(const DrawList& list, bool shadowPass, bool transparent) {
+void Renderer::upload(const DrawList& list) {
+    // Every batch's instances in one buffer, once a frame; each pass draws ranges of it.
+    const std::size_t bytes = list.instanceCount() * sizeof(DrawList::Instance);
+    if (staging_.size() < bytes) staging_.resize(bytes);
+    auto* dst = staging_.data();
+    for (const auto& [key, b] : list.batches())
+        for (const auto* part : {&b.opaque, &b.casters, &b.shadowOnly, &b.backdropCasters, &b.backdrop, &b.transparent}) {
+            if (part->empty()) continue;
+            std::memcpy(dst, part->data(), part->size() * sizeof(DrawList::Instance));
+            dst += part->size() * sizeof(DrawList::Instance);
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), staging_.data(), GL_STREAM_DRAW);
+}
+
+void Renderer::drawBatches(const DrawList& list, Pass pass) {
     const auto enableInstances = [] {
         for (unsigned slot = kModelSlot; slot <= kColorSlot; ++slot) {
             glEnableVertexAttribArray(slot);
             glVertexAttribDivisor(slot, 1);
         }
     };
-    for (const auto& [key, batch] : list.batches()) {
-        const std::size_t hidden = batch.offscreenCasters.size();
+    std::size_t base = 0;  // the batch's first instance in the buffer
+    for (const auto& [key, b] : list.batches()) {
+        const std::size_t near = b.opaque.size() + b.casters.size();
         std::size_t first = 0, count = 0;
-        if (shadowPass) {
-            count = hidden + batch.casters.size();
-        } else if (transparent) {
-            first = hidden + batch.casters.size() + batch.opaque.size();
-            count = batch.transparent.size();
-        } else {
-            first = hidden;
-            count = batch.casters.size() + batch.opaque.size();
+        switch (pass) {
+            case Pass::Shadow:
+                first = b.opaque.size();
+                count = b.casters.size() + b.shadowOnly.size() + b.backdropCasters.size();
+                break;
+            case Pass::Near: count = near; break;
+            case Pass::Backdrop:
+                first = near + b.shadowOnly.size();
+                count = b.backdropCasters.size() + b.backdrop.size();
+                break;
+            case Pass::SeeThrough:
+                first = b.size() - b.transparent.size();
+                count = b.transparent.size();
+                break;
         }
+        const std::size_t batchBase = base;
+        base += b.size();
         if (count == 0) continue;
         // Shadows are soft and small on screen: one level of detail less does for them.
-        const MeshLibrary::GpuMesh& mesh = meshes_.get(shadowPass ? key.coarser() : key, enableInstances);
+        const MeshLibrary::GpuMesh& mesh = meshes_.get(pass == Pass::Shadow ? key.coarser() : key, enableInstances);
         glBindVertexArray(mesh.vao);
-        // One upload per batch per pass, in the batch's order, so each pass is one range.
-        const std::size_t bytes = batch.size() * sizeof(DrawList::Instance);
-        if (staging_.size() < bytes) staging_.resize(bytes);
-        auto* dst = staging_.data();
-        for (const auto* part : {&batch.offscreenCasters, &batch.casters, &batch.opaque, &batch.transparent}) {
-            if (part->empty()) continue;
-            std::memcpy(dst, part->data(), part->size() * sizeof(DrawList::Instance));
-            dst += part->size() * sizeof(DrawList::Instance);
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), staging_.data(), GL_STREAM_DRAW);
-        bindInstances(first);
+        bindInstances(batchBase + first);
         // Flat quads show both faces; closed meshes hide their backs.
         if (key.kind == MeshKind::Quad) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);
@@ -311,7 +336,8 @@ void Renderer::render(const DrawList& list, const SceneCamera& camera, const Vie
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram_);
     glUniformMatrix4fv(shadowViewProjection_, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    drawBatches(list, true, false);
+    upload(list);
+    drawBatches(list, Pass::Shadow);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -331,12 +357,14 @@ void Renderer::render(const DrawList& list, const SceneCamera& camera, const Vie
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(lit_.shadowMap, 0);
-    drawBatches(list, false, false);
+    glUniform2f(lit_.shadowTexel, 1.0f / float(shadowSize_), 1.0f / float(shadowSize_));
+    drawBatches(list, Pass::Near);
+    drawBatches(list, Pass::Backdrop);  // what is left of the floor and walls after the rest
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawBatches(list, false, true);
+    drawBatches(list, Pass::SeeThrough);
     glDepthMask(GL_TRUE);
 
     glDisable(GL_DEPTH_TEST);

@@ -14,8 +14,10 @@ struct SceneCamera;
 class Viewport;
 
 /// Draws a DrawList with OpenGL 3.3 core: a shadow-map pass from the sun, then the lit opaque
-/// batches, then the see-through ones. Each mesh is one instanced draw call per pass, so a full
-/// store costs a couple of dozen calls however many shapes it holds.
+/// shapes nearest first, the large ones (floors, walls) after them so that only what still shows
+/// of those gets shaded, then the see-through ones. Each mesh is one instanced draw call per
+/// pass, so a full store costs a couple of dozen calls however many shapes it holds. Shadow edges
+/// are filtered over a few texels (four bilinear compares), so they ramp instead of stepping.
 ///
 /// The shader sources differ from GLSL ES 3.0 only in their #version line, so the same code
 /// serves a phone build. Every call needs the GL context current; init() first.
@@ -43,7 +45,9 @@ public:
     static const char* shaderVersion();
 
 private:
-    void drawBatches(const DrawList& list, bool shadowPass, bool transparent);
+    enum class Pass { Shadow, Near, Backdrop, SeeThrough };
+    void upload(const DrawList& list);
+    void drawBatches(const DrawList& list, Pass pass);
     void bindInstances(std::size_t firstInstance);
     glm::mat4 fitShadow(const DrawList& list, const SceneCamera& camera) const;
 
@@ -57,7 +61,7 @@ private:
 
     struct LitUniforms {
         int viewProjection = -1, lightViewProjection = -1, sun = -1, cameraPos = -1, shadowMap = -1, fog = -1,
-            fogRange = -1;
+            fogRange = -1, shadowTexel = -1;
     } lit_;
     int shadowViewProjection_ = -1;
     std::vector<unsigned char> staging_;

@@ -48,17 +48,17 @@ TEST(DesktopDrawList, ShapesFollowWorldTransformsAndHiddenOnesAreSkipped) {
     list.gather(engine);
     ASSERT_EQ(list.instanceCount(), 2u);
     const DrawList::Batch& boxes = list.batches().at({MeshKind::Box, 0});
-    ASSERT_EQ(boxes.casters.size(), 1u);
+    ASSERT_EQ(boxes.backdropCasters.size(), 1u);  // 2 x 4 x 6 m: large, drawn after the rest
     ASSERT_EQ(boxes.transparent.size(), 1u);
     // Local (0, 1.5, 1) turned 90° about y, doubled, moved to x = 10: (12, 3, 0).
-    const glm::vec3 c = centre(boxes.casters[0]);
+    const glm::vec3 c = centre(boxes.backdropCasters[0]);
     EXPECT_NEAR(c.x, 12, 1e-4f);
     EXPECT_NEAR(c.y, 3, 1e-4f);
     EXPECT_NEAR(c.z, 0, 1e-4f);
     // The size is scaled too: the local x axis (size 1) now runs along -z, twice as long.
-    const glm::vec3 xAxis(boxes.casters[0].model[0]);
+    const glm::vec3 xAxis(boxes.backdropCasters[0].model[0]);
     EXPECT_NEAR(glm::length(xAxis), 2.0f, 1e-4f);
-    EXPECT_NEAR(glm::length(glm::vec3(boxes.casters[0].model[2])), 6.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(glm::vec3(boxes.backdropCasters[0].model[2])), 6.0f, 1e-4f);
 }
 
 TEST(DesktopDrawList, ShapesOutOfViewOnlyCastTheirShadows) {
@@ -79,14 +79,98 @@ TEST(DesktopDrawList, ShapesOutOfViewOnlyCastTheirShadows) {
     const SceneCamera cam = SceneCamera::make({0, 0, 0}, glm::mat3(1.0f), 60, 0.3f, 100, 1.0f);
 
     DrawList list;
-    list.gather(engine, &cam.viewProjection);
+    list.gather(engine, &cam);
     const DrawList::Batch& b = list.batches().at({MeshKind::Box, 0});
     EXPECT_EQ(b.casters.size(), 1u);
-    EXPECT_EQ(b.offscreenCasters.size(), 1u);
+    EXPECT_EQ(b.shadowOnly.size(), 1u);
     EXPECT_EQ(b.opaque.size(), 1u);
     EXPECT_EQ(b.transparent.size(), 0u);
     list.gather(engine);  // no camera: everything
     EXPECT_EQ(list.instanceCount(), 6u);
+}
+
+// Looking down at a shopkeeper from the front, as the game's camera does.
+class DesktopDrawListSeeThrough : public ::testing::Test {
+protected:
+    Shape* box(const char* name, glm::vec3 at, glm::vec3 size, GameObject* parent = nullptr) {
+        GameObject* o = engine.createObject(name, parent);
+        o->setPosition(at);
+        auto* s = o->addComponent<Shape>();
+        s->size = size;
+        s->offset = {0, size.y / 2, 0};
+        return s;
+    }
+    // Every instance whose centre is inside the shape's box, by part of the batch.
+    struct Parts {
+        int solid = 0, seeThrough = 0, shadowOnly = 0;
+    };
+    Parts drawnFrom(const Shape* s) const {
+        const glm::vec3 lo = s->gameObject()->position() + s->offset - s->size / 2.0f, hi = lo + s->size;
+        const auto inside = [&](const DrawList::Instance& i) {
+            const glm::vec3 c = centre(i);
+            return glm::all(glm::greaterThanEqual(c, lo - 1e-4f)) && glm::all(glm::lessThanEqual(c, hi + 1e-4f));
+        };
+        Parts p;
+        const DrawList::Batch& b = list.batches().at({MeshKind::Box, 0});
+        for (const auto* part : {&b.opaque, &b.casters, &b.backdropCasters, &b.backdrop})
+            p.solid += int(std::count_if(part->begin(), part->end(), inside));
+        p.seeThrough = int(std::count_if(b.transparent.begin(), b.transparent.end(), inside));
+        p.shadowOnly = int(std::count_if(b.shadowOnly.begin(), b.shadowOnly.end(), inside));
+        return p;
+    }
+
+    Engine engine;
+    DrawList list;
+    SceneCamera cam = SceneCamera::make({0, 9, -9}, glm::mat3_cast(glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0))),
+                                        50, 0.3f, 100, 0.5625f);
+};
+
+TEST_F(DesktopDrawListSeeThrough, ShapesBetweenTheCameraAndSomebodyAreSeeThroughOthersStaySolid) {
+    GameObject* keeper = engine.createObject("Keeper");
+    auto* body = keeper->addComponent<Shape>();
+    body->kind = Shape::Kind::Person;
+    body->size = {0.6f, 1.8f, 0.45f};
+    body->offset = {0, 0.9f, 0};
+    keeper->addComponent<Animator>();
+    Shape* carried = box("Carried", {0, 1.0f, -0.5f}, {0.5f, 0.8f, 0.4f}, keeper);  // in front of the chest
+    Shape* front = box("FrontWall", {0, 0, -1}, {6, 2, 0.4f});
+    Shape* back = box("BackWall", {0, 0, 2}, {6, 2, 0.4f});
+    Shape* aside = box("Machine", {4, 0, -1}, {1.2f, 1.6f, 1.2f});  // in front, but not of anybody
+    Shape* item = box("Item", {0, 2.3f, -1.5f}, {0.3f, 0.3f, 0.3f});  // in the line of sight, too small to hide anyone
+    Shape* pillar = box("Pillar", {0, 0, -0.5f}, {0.5f, 2, 0.5f});
+    pillar->kind = Shape::Kind::Cylinder;
+
+    list.gather(engine, &cam);
+    // The front wall is cut down: a solid foot, the rest see-through; it casts no shadow on its own foot.
+    const Parts f = drawnFrom(front);
+    EXPECT_EQ(f.solid, 1);
+    EXPECT_EQ(f.seeThrough, 1);
+    EXPECT_EQ(f.shadowOnly, 0);
+    for (const auto& i : list.batches().at({MeshKind::Box, 0}).transparent)
+        EXPECT_NEAR(i.color.a, DrawList::kSeeThrough, 1e-5f);
+    // Round shapes are see-through whole and keep their shadow.
+    const auto round = std::find_if(list.batches().begin(), list.batches().end(),
+                                    [](const auto& kv) { return kv.first.kind == MeshKind::Cylinder; });
+    ASSERT_NE(round, list.batches().end());
+    EXPECT_EQ(round->second.transparent.size(), 1u);
+    EXPECT_EQ(round->second.shadowOnly.size(), 1u);
+    for (const Shape* solid : {back, aside, item, carried}) {
+        const Parts p = drawnFrom(solid);
+        EXPECT_EQ(p.seeThrough, 0) << solid->gameObject()->name();
+        EXPECT_GE(p.solid, 1) << solid->gameObject()->name();
+    }
+
+    // The keeper walks off to the side: the wall comes back solid within the fade time.
+    keeper->setPosition({-8, 0, 0});
+    engine.step(DrawList::kFadeTime / 2);
+    list.gather(engine, &cam);
+    EXPECT_EQ(drawnFrom(front).seeThrough, 1);  // on its way back
+    engine.step(DrawList::kFadeTime / 2 + 0.01);
+    list.gather(engine, &cam);
+    EXPECT_EQ(drawnFrom(front).seeThrough, 0);
+    EXPECT_EQ(drawnFrom(front).solid, 1);
+    list.gather(engine);  // no camera, nobody to see: all solid
+    EXPECT_EQ(drawnFrom(front).seeThrough, 0);
 }
 
 TEST(DesktopDrawList, AStoreOfShapesBatchesIntoAFewMeshes) {
