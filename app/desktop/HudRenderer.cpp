@@ -18,8 +18,6 @@ namespace sp::desktop {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kGearSize = 44.0f;    // reference pixels
-constexpr float kGearMargin = 14.0f;
 
 ImU32 rgba(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a}); }
 ImVec2 iv(glm::vec2 v) { return {v.x, v.y}; }
@@ -60,10 +58,7 @@ ImFont* HudRenderer::boldFor(float pixels) const {
 }
 
 void HudRenderer::gearRect(const Viewport& viewport, glm::vec2& min, glm::vec2& max) {
-    const float s = viewport.uiScale();
-    const float right = viewport.toWindow({UiElement::kReferenceWidth, 0}).x;
-    max = {right - kGearMargin * s, (kGearMargin + kGearSize) * s};
-    min = max - glm::vec2(kGearSize * s);
+    UiLayout::fallbackGear(viewport, min, max);
 }
 
 bool HudRenderer::inGear(const UiLayout& layout, const Viewport& viewport, glm::vec2 p) {
@@ -125,8 +120,10 @@ void HudRenderer::text(ImDrawList* dl, const std::string& s, glm::vec2 min, glm:
 void HudRenderer::notice(const Viewport& viewport, const std::string& message) const {
     if (message.empty()) return;
     const float s = viewport.uiScale();
-    const glm::vec2 min = viewport.toWindow({16.0f, 96.0f});
-    const glm::vec2 max = viewport.toWindow({UiElement::kReferenceWidth - 16.0f, 156.0f});
+    // Under the money row, as wide as the portrait screen, in the middle of the window.
+    const float half = 0.5f * UiElement::kReferenceWidth - 16.0f;
+    const glm::vec2 min = viewport.place({0.5f, 0}, {-half, 96.0f});
+    const glm::vec2 max = viewport.place({0.5f, 0}, {half, 156.0f});
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     dl->AddRectFilled(iv(min), iv(max), rgba({0.55f, 0.12f, 0.10f, 0.88f}), 12.0f * s);
     const glm::vec2 pad(12.0f * s, 4.0f * s);
@@ -164,10 +161,11 @@ void HudRenderer::draw(const UiLayout& layout, const Viewport& viewport, const U
                        const JoystickInput& joystick, glm::vec2 mouse, bool gearHover) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     for (const UiLayout::Placed& e : layout.elements()) {
+        const glm::vec4 fade(1, 1, 1, e.opacity);
         if (const auto* t = dynamic_cast<const UiText*>(e.element)) {
-            text(dl, t->text, e.min, e.max, t->fontSize * e.scale, t->color, t->align, e.world);
+            text(dl, t->text, e.min, e.max, t->fontSize * e.scale, t->color * fade, t->align, e.world);
         } else if (const auto* im = dynamic_cast<const UiImage*>(e.element)) {
-            IconPainter::draw(dl, im->sprite, e.min, e.max, im->color, im->fill, boldFor((e.max.y - e.min.y) * 0.6f));
+            IconPainter::draw(dl, im->sprite, e.min, e.max, im->color * fade, im->fill, boldFor((e.max.y - e.min.y) * 0.6f));
         } else if (const auto* b = dynamic_cast<const UiButton*>(e.element)) {
             if (isSettingsButton(*b)) {
                 gear(dl, e.min, e.max, b == pressed || (gearHover && hovered(e, mouse)));

@@ -35,11 +35,11 @@ public:
     void draw(const UiLayout& layout, const Viewport& viewport, const UiButton* pressed, const JoystickInput& joystick,
               glm::vec2 mouse, bool hover);
 
-    /// A warning strip across the top of the reference screen, under the money row (the save
+    /// A warning strip across the top of the window, under the money row, portrait-wide (the save
     /// refused a flush). Drawn over the scene's UI; it takes no pointer.
     void notice(const Viewport& viewport, const std::string& message) const;
 
-    /// Our own settings gear, in window points: top right of the reference screen.
+    /// Our own settings gear, in window points: top right of the window (UiLayout::fallbackGear).
     static void gearRect(const Viewport& viewport, glm::vec2& min, glm::vec2& max);
     /// Whether `point` is on our own gear (shown only when the scene has no settings button).
     static bool inGear(const UiLayout& layout, const Viewport& viewport, glm::vec2 point);

@@ -3,11 +3,18 @@
 
 namespace sp::desktop {
 
-/// Where the 540 x 960 reference screen of the UI sits in the window.
+/// How the UI's 540 x 960 reference screen meets the window.
 ///
-/// The UI scales with the window height (scale = height / 960) and stays centred horizontally,
-/// so a landscape window shows the portrait layout in its middle. Window coordinates are SDL's
-/// window points with (0, 0) at the top left; the drawable may have more pixels (high DPI).
+/// The reference screen scales to fit the window (scale = the smaller of width / 540 and
+/// height / 960), so a 540 x 960 window shows it one to one. The window's real shape then
+/// decides where things go: in a wider window (landscape) or a taller one, the reference screen
+/// is stretched to the window's shape, and an element keeps its distance to the edge of the
+/// third of the screen its anchor lies in. What sits in the left third stays at the left edge,
+/// the right third at the right edge, the middle third with the middle; the same for top and
+/// bottom. So the money and the gear go to the corners of a landscape window, panels and the
+/// joystick stay in the middle, and nothing pulls apart (a label at anchor 0.3 stays beside
+/// the icon at 0.1). Window coordinates are SDL's window points with (0, 0) at the top left;
+/// the drawable may have more pixels (high DPI).
 class Viewport {
 public:
     Viewport() = default;
@@ -19,10 +26,11 @@ public:
 
     /// Reference pixels → window points.
     float uiScale() const;
-    /// Top-left corner of the reference screen in window points.
-    glm::vec2 uiOrigin() const;
-    glm::vec2 toWindow(glm::vec2 reference) const { return uiOrigin() + reference * uiScale(); }
-    glm::vec2 toReference(glm::vec2 window) const { return (window - uiOrigin()) / uiScale(); }
+    /// The window in reference pixels: 540 x 960, or wider or taller, never smaller.
+    glm::vec2 referenceSize() const { return window_ / uiScale(); }
+    /// The window point of a screen element at `anchor` (0..1 of the reference screen) plus
+    /// `offset` reference pixels.
+    glm::vec2 place(glm::vec2 anchor, glm::vec2 offset = glm::vec2(0.0f)) const;
 
 private:
     glm::vec2 window_{540.0f, 960.0f};
