@@ -53,13 +53,25 @@ target_include_directories(recast::Recast INTERFACE ${recast_headers})
 target_include_directories(recast::Detour INTERFACE ${detour_headers})
 
 stackshop_fetch(sdl2 SDL2-2.24.2 https://github.com/libsdl-org/SDL.git release-2.24.2)
-# Only what the game uses: video (WebGL), events, audio, timers. No 2D renderer, no gamepads.
-foreach(opt SDL_SHARED SDL_TEST SDL_VULKAN SDL_RENDER SDL_JOYSTICK SDL_HAPTIC SDL_HIDAPI SDL_SENSOR SDL_POWER
-            SDL_LOCALE SDL_FILESYSTEM SDL_MISC SDL_LOADSO SDL_DLOPEN)
-  set(${opt} OFF CACHE BOOL "" FORCE)
+# Built from its sources with the configuration SDL ships for emscripten (SDL_config_emscripten.h,
+# chosen by SDL_config.h), as emscripten's own SDL port does: SDL's CMake would spend minutes
+# probing the compiler, one emscripten link per probe, for answers that header already gives.
+set(sdl ${sdl2_SOURCE_DIR}/src)
+set(sdl_dirs . atomic audio audio/emscripten audio/dummy audio/disk cpuinfo dynapi events file
+  filesystem/emscripten haptic haptic/dummy joystick joystick/emscripten joystick/virtual loadso/dlopen
+  locale locale/emscripten misc misc/emscripten power power/emscripten render sensor sensor/dummy stdlib
+  thread thread/generic timer timer/unix video video/emscripten video/yuv2rgb)
+set(sdl_sources)
+foreach(dir ${sdl_dirs})
+  file(GLOB found ${sdl}/${dir}/*.c)
+  list(APPEND sdl_sources ${found})
 endforeach()
-set(SDL_STATIC ON CACHE BOOL "" FORCE)
-add_subdirectory(${sdl2_SOURCE_DIR} ${sdl2_BINARY_DIR} EXCLUDE_FROM_ALL)
+add_library(stackshop_sdl2 STATIC ${sdl_sources})
+target_include_directories(stackshop_sdl2 PUBLIC ${sdl2_SOURCE_DIR}/include)
+# No 2D renderer: the game draws with its own GL.
+target_compile_definitions(stackshop_sdl2 PRIVATE SDL_RENDER_DISABLED=1)
+target_compile_options(stackshop_sdl2 PRIVATE -w)
+add_library(SDL2::SDL2 ALIAS stackshop_sdl2)
 
 stackshop_fetch(imgui imgui-1.86 https://github.com/ocornut/imgui.git v1.86)
 add_library(stackshop_imgui STATIC
@@ -100,3 +112,13 @@ include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/app/web/compat)
 
 # A browser tab has one thread.
 add_library(Threads::Threads INTERFACE IMPORTED)
+
+# Most of a web compile of ours is parsing the same big headers (the JSON library, fmt compiled
+# header-only, glm, the standard library): each library of ours parses them once instead.
+function(stackshop_web_precompiled_headers)
+  foreach(target ${ARGN})
+    target_precompile_headers(${target} PRIVATE
+      <algorithm> <cmath> <functional> <map> <memory> <optional> <string> <string_view> <unordered_map>
+      <vector> <nlohmann/json.hpp> <fmt/core.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+  endforeach()
+endfunction()

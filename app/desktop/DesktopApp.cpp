@@ -398,7 +398,7 @@ bool DesktopApp::start() {
 }
 
 bool DesktopApp::frame() {
-    if (!running_ || !engine_) return false;
+    if (!running_ || !engine_ || finished_) return false;
     frameStart_ = seconds();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);

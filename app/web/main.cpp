@@ -19,9 +19,11 @@ namespace {
 constexpr const char* kSaveKey = "stackshop-save";
 
 std::unique_ptr<sp::desktop::DesktopApp> app;
+bool looping = false;
 
 void end() {
-    emscripten_cancel_main_loop();
+    if (looping) emscripten_cancel_main_loop();
+    looping = false;
     const int code = app->finish();
     EM_ASM({ if (Module.stackshopEnded) Module.stackshopEnded($0); }, code);
 }
@@ -63,6 +65,7 @@ int main() {
         return 0;
     }
     // The display's own rate, through requestAnimationFrame; the game steps by the measured time.
+    looping = true;
     emscripten_set_main_loop(frame, 0, false);
     return 0;
 }

@@ -128,7 +128,9 @@ function changed(a, b) {
 }
 
 test('on a phone: menu, tap, finger joystick, and the save after a reload and in a new tab', async (t) => {
-  const context = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  // A small phone's screen, so SwiftShader fills no more pixels than in the desktop window.
+  const W = 270, H = 480;
+  const context = await browser.newContext({ viewport: { width: W, height: H }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await context.addInitScript(([key, save]) => { if (!localStorage.getItem(key)) localStorage.setItem(key, save); }, [saveKey, seededSave]);
   const page = await openPage(context);
   const touch = await context.newCDPSession(page);
@@ -142,7 +144,7 @@ test('on a phone: menu, tap, finger joystick, and the save after a reload and in
       return { x: r.x, y: r.y, w: r.width, h: r.height, pw: c.width, ph: c.height, scrollH: document.documentElement.scrollHeight,
                others: [...document.body.children].filter((e) => e !== c && e.tagName !== 'SCRIPT' && e.textContent.trim() !== '').length };
     });
-    assert.deepEqual(box, { x: 0, y: 0, w: 360, h: 640, pw: 720, ph: 1280, scrollH: 640, others: 0 });
+    assert.deepEqual(box, { x: 0, y: 0, w: W, h: H, pw: 2 * W, ph: 2 * H, scrollH: H, others: 0 });
   });
 
   await t.test('the main menu is drawn: the title over the store, not a blank screen', async () => {
@@ -160,7 +162,7 @@ test('on a phone: menu, tap, finger joystick, and the save after a reload and in
   // autoplay rules, and the test driver's page may count as touched already): after the first
   // tap it must be on.
   await t.test('a tap starts the game, and the sound with it', async () => {
-    await finger('touchStart', 180, 320);
+    await finger('touchStart', W / 2, H / 2);
     await finger('touchEnd');
     await waitForState(page, 'the game', (s) => s.gameState === 'InGame');
     await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
@@ -170,9 +172,9 @@ test('on a phone: menu, tap, finger joystick, and the save after a reload and in
     await framesPass(page, 3);
     const before = await state(page);
     const still = await look(page);
-    await finger('touchStart', 180, 420);
+    await finger('touchStart', W / 2, 0.66 * H);
     for (let i = 1; i <= 8; ++i) {
-      await finger('touchMove', 180 + i * 10, 420);
+      await finger('touchMove', W / 2 + i * 0.03 * W, 0.66 * H);
       await page.waitForTimeout(16);
     }
     await framesPass(page, 3);
