@@ -187,7 +187,11 @@ public:
     const std::unordered_map<std::string, GameObject*>* fileIds = nullptr;
     std::vector<GameObject*> roots;
 
-    [[noreturn]] void fail(const std::string& loc, const std::string& why) const { throw SceneError(file_, loc, why); }
+    // The object the builder is at, when there is one, is named by its path of names too: a
+    // designer finds "Store/Shelf 2" faster than "/objects/4/children/1".
+    [[noreturn]] void fail(const std::string& loc, const std::string& why) const {
+        throw SceneError(file_, loc, current_ ? why + " (object \"" + current_->path() + "\")" : why);
+    }
 
     GameObject* build(const json& j, const std::string& loc, GameObject* parent, int depth = 1) {
         if (depth > SceneFile::kMaxObjectDepth)
@@ -198,6 +202,7 @@ public:
         if (!j.contains("name") || !j["name"].is_string()) fail(loc + "/name", "every object needs a string \"name\"");
 
         GameObject* o = engine_.createStaged(j["name"].get<std::string>());
+        current_ = o;
         if (parent) {
             o->parent_ = parent;
             parent->children_.push_back(o);
@@ -254,6 +259,7 @@ public:
             if (!ch.is_array()) fail(loc + "/children", "expected an array");
             for (std::size_t i = 0; i < ch.size(); ++i) build(ch[i], loc + "/children/" + std::to_string(i), o, depth + 1);
         }
+        current_ = nullptr;
         return o;
     }
 
@@ -261,6 +267,7 @@ public:
     void applyFields() {
         for (auto& p : pending_) {
             const auto* type = engine_.registry().find(p.component->typeName());
+            current_ = p.component->gameObject();
             for (auto& [key, value] : p.data->items()) {
                 if (key == "type") continue;
                 const auto* field = type->field(key);
@@ -272,6 +279,7 @@ public:
                 }
             }
         }
+        current_ = nullptr;
     }
 
     /// Once every field is set: every object within what a level holds, then the types' own
@@ -279,6 +287,7 @@ public:
     void checkBuilt() {
         const float limit = SceneFile::kMaxCoordinate;
         for (auto& [o, loc] : placed_) {
+            current_ = o;
             if (!withinLevel(o->position(), limit))
                 fail(loc + "/position", "world position " + vecText(o->position()) + " is beyond the level's limit of ±" +
                                             fmt::format("{:g}", limit) + " units");
@@ -288,6 +297,7 @@ public:
         }
         for (auto& p : pending_) {
             const auto* type = engine_.registry().find(p.component->typeName());
+            current_ = p.component->gameObject();
             for (auto& check : type->checks) {
                 try {
                     check(*p.component);
@@ -298,6 +308,7 @@ public:
         }
         pending_.clear();
         placed_.clear();
+        current_ = nullptr;
     }
 
     GameObject* object(const std::string& id) override {
@@ -364,6 +375,7 @@ private:
     std::unordered_map<std::string, GameObject*> ids_;
     std::vector<PendingFields> pending_;
     std::vector<std::pair<GameObject*, std::string>> placed_;  // every object built, with its location
+    GameObject* current_ = nullptr;  // the object being built or checked, for messages
     bool keepIds_ = true;
     bool inTemplate_ = false;
 };

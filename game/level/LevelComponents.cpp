@@ -99,7 +99,9 @@ void registerLevelComponents(ComponentRegistry& r) {
         .readOnly("CashRegister", &LevelManager::CashRegister)
         .field("Player", &LevelManager::Player)
         .field("MaxCustomerCapacity", &LevelManager::MaxCustomerCapacity)
+        .nonNegative()
         .field("CustomerDelayTime", &LevelManager::CustomerDelayTime)
+        .nonNegative()
         .field("HRCam", &LevelManager::HRCam)
         .readOnly("Control", &LevelManager::Control)
         .field("EmployeeCost", &LevelManager::EmployeeCost);

@@ -95,8 +95,11 @@ void registerStationComponents(ComponentRegistry& r) {
         .field("Canvas", &Machine::Canvas)
         .field("PadFill", &Machine::PadFill)
         .field("_removeItemDuration", &Machine::_removeItemDuration)
+        .nonNegative()
         .field("_capacity", &Machine::_capacity)
+        .nonNegative()
         .field("_produceItemDuration", &Machine::_produceItemDuration)
+        .nonNegative()
         .shown("_characters", [](const Machine& m) { return names(m._characters); })
         .shown("FULL", [](const Machine& m) { return sign(m.Canvas); });
 
@@ -114,6 +117,7 @@ void registerStationComponents(ComponentRegistry& r) {
         .shown("Customers", [](const Shelf& s) { return names(s.Customers); })
         .field("AITarget", &Shelf::AITarget)
         .field("CustomerCapacity", &Shelf::CustomerCapacity)
+        .nonNegative()
         .shown("_characters", [](const Shelf& s) { return names(s._characters); })
         .field("CurrentState", &Shelf::CurrentState)
         .field("TxtCost", &Shelf::TxtCost)
@@ -189,6 +193,7 @@ void registerStationComponents(ComponentRegistry& r) {
         .field("CurrentState", &GameTable::CurrentState)
         .field("MoneyVfx", &GameTable::MoneyVfx)
         .field("_removeItemDuration", &GameTable::_removeItemDuration)
+        .nonNegative()
         .field("ID", &GameTable::ID)
         .field("PadFill", &GameTable::PadFill)
         .shown("FULL", [](const GameTable& t) { return sign(t.Canvas); })

@@ -124,7 +124,7 @@ TEST_F(SceneFileTest, BrokenFilesAreRefusedWithFileLocationAndReasonAndNothingLo
          "/objects/0/components/0", "collider size (1e+20, 1, 1) in the world is beyond the limit of 10000 units"},
         {"collider made huge by its parent's scale",
          R"({"objects": [{"name": "A", "scale": 100, "children": [{"name": "B", "components": [{"type": "CircleCollider", "radius": 60}]}]}]})",
-         "/objects/0/children/0/components/0", "beyond the limit of 10000 units"},
+         "/objects/0/children/0/components/0", "beyond the limit of 10000 units (object \"A/B\")"},
         {"collider far away",
          R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "center": [0, 0, 2e4]}]}]})",
          "/objects/0/components/0", "collider centre (0, 0, 20000) in the world is beyond the level's limit of ±10000 units"},
