@@ -36,6 +36,7 @@ json nameOf(const WeakRef<Component>& ref) { return ref ? json(ref->gameObject()
 }  // namespace
 
 void registerAgentComponents(ComponentRegistry& r) {
+    r.defineEnum<EmployeeJob>(enumNames(kEmployeeJobs));
     characterFields(r, r.add<Customer>("Customer"))
         .shown("Path", [](const Customer& c) { return walkPath(c); })
         .shown("Interactable", [](const Customer& c) { return nameOf(c.Interactable); })
@@ -43,7 +44,14 @@ void registerAgentComponents(ComponentRegistry& r) {
         .readOnly("Placer", &Character::Placer);
     characterFields(r, r.add<Employee>("Employee"))
         .shown("Path", [](const Employee& c) { return walkPath(c); })
-        .shown("Interactable", [](const Employee& c) { return nameOf(c.Interactable); });
+        .shown("Interactable", [](const Employee& c) { return nameOf(c.Interactable); })
+        .shown("_isAction", [](const Employee& c) { return c._isAction; })
+        .shown("_isDisposeTrash", [](const Employee& c) { return Employee::_isDisposeTrash(c.engine()); })
+        .shown("Job", [&r](const Employee& c) { return r.write(c.job()); })
+        .shown("JobTarget", [](const Employee& c) {
+            const Component* t = c.jobTarget();
+            return t ? json(t->gameObject()->name()) : json();
+        });
     characterFields(r, r.add<Casier>("Casier")).shown("Path", [](const Casier& c) { return walkPath(c); });
 }
 

@@ -204,7 +204,8 @@ void registerStationComponents(ComponentRegistry& r) {
         });
     r.add<TrashBox>("TrashBox")
         .shown("_characters", [](const TrashBox& t) { return t._characters.size(); })
-        .field("ItemParent", &TrashBox::ItemParent);
+        .field("ItemParent", &TrashBox::ItemParent)
+        .field("AITarget", &TrashBox::AITarget);
     r.add<Door>("Door")
         .field("Left", &Door::Left)
         .field("Right", &Door::Right)

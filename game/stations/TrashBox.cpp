@@ -28,6 +28,10 @@ void TrashBox::EndInteraction(Character* character) {
         _characters.erase(it);
 }
 
+bool TrashBox::holds(const Character& c) const {
+    return std::find(_characters.begin(), _characters.end(), &c) != _characters.end();
+}
+
 void TrashBox::InvokeInteraction() {
     // A copy: taking items raises the characters' events, and their handlers may send anyone
     // in or out of the bin.

@@ -26,6 +26,12 @@ public:
     std::vector<WeakRef<Character>> _characters;
     /// The point inside the bin the items fly to.
     WeakRef<GameObject> ItemParent;
+    /// Where employees stand to throw things away: inside the volume, clear of the can (the
+    /// bin's own place is the can's middle, which nobody reaches). None: the bin's own place.
+    WeakRef<GameObject> AITarget;
+
+    /// Whether `c` is listed inside.
+    bool holds(const Character& c) const;
 
     void Interaction(Character* character) override;
     void KeepInteracting(Character* /*character*/) override {}
