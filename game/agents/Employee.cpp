@@ -196,7 +196,7 @@ Routine Employee::DisposeTrashAsync() {
     const std::vector<WeakRef<game::GameTable>> tables = lm ? lm->GameTables : std::vector<WeakRef<game::GameTable>>{};
     for (const WeakRef<game::GameTable>& table : tables) {
         if (!table || table->CurrentState != InteractableState::Active) continue;
-        co_await walkTo(table.get(), table->gameObject()->position());
+        co_await walkTo(table.get(), standPoint(table->EmployeePlacer, *table));
         co_await NextFrame{};
     }
 

@@ -80,20 +80,44 @@ protected:
         return s;
     }
 
-    /// A table of `seats` seats, the first `taken` of them taken.
+    /// A table of `seats` seats, the first `taken` of them taken by the garbage lying there.
+    /// Employees stand 1 in front of it.
     game::GameTable* table(int seats, int taken, glm::vec3 at, InteractableState state = InteractableState::Active) {
-        GameObject* obj = engine.createObject("Table" + std::to_string(++tables_), nullptr, false);
+        const int id = ++tables_;
+        GameObject* obj = engine.createObject("Table" + std::to_string(id), nullptr, false);
         obj->setPosition(at);
         auto* t = obj->addComponent<game::GameTable>();
         t->CurrentState = state;
+        t->ID = id;
+        t->_removeItemDuration = 1.0f;
+        t->Active = engine.createObject("Active", obj);
         for (int i = 0; i < seats; ++i) {
-            auto* seat = engine.createObject("Seat" + std::to_string(i), obj)->addComponent<ItemPlacer>();
-            seat->IsItFull = i < taken;
-            t->CustomerPlacers.emplace_back(seat);
+            GameObject* seat = engine.createObject("Seat" + std::to_string(i), t->Active.get());
+            seat->setLocalPosition({static_cast<float>(i) - 0.5f, 0.0f, -1.0f});
+            GameObject* spot = engine.createObject("GarbageSpot", t->Active.get());
+            auto* placer = seat->addComponent<ItemPlacer>();
+            placer->Placer = spot->addComponent<ItemPlacer>();
+            t->CustomerPlacers.emplace_back(placer);
         }
-        trigger(obj, {2.0f, 1.0f, 2.0f});
+        t->EmployeePlacer = engine.createObject("EmployeePlacer", obj);
+        t->EmployeePlacer->setLocalPosition({0.0f, 0.0f, 1.0f});
+        trigger(obj, {2.4f, 1.0f, 2.8f});
         obj->setActive(true);
+        for (int i = 0; i < taken; ++i) {
+            ItemPlacer* seat = t->CustomerPlacers[static_cast<std::size_t>(i)].get();
+            auto* g = dynamic_cast<Garbage*>(pools->GetItemFromPool(ItemType::Garbage));
+            seat->IsItFull = true;
+            g->gameObject()->setParent(seat->Placer->gameObject());
+            g->gameObject()->setLocalPosition(glm::vec3(0.0f));
+            g->Placer = seat;
+            t->AddGarbages(g);
+        }
         return t;
+    }
+    /// Garbage lying on tables or carried: handed out by the pool and not back.
+    int garbageOut() const {
+        return static_cast<int>(std::count_if(pools->GarbagePool.begin(), pools->GarbagePool.end(),
+                                              [](const auto& g) { return g && g->gameObject()->activeSelf(); }));
     }
 
     /// Runs frames until `done` holds or `seconds` have passed; whether it held.
@@ -380,11 +404,15 @@ TEST_P(WhoCleans, OnlyWhenEverySeatIsTakenAndThenOnlyOne) {
     EXPECT_EQ(cleaning(), k.cleaners == 1);
     engine.runFor(3.0);
     EXPECT_EQ(jobs(EmployeeJob::Cleaning), k.cleaners) << "the other one never starts cleaning too";
-    if (k.cleaners == 1) {
-        Employee* cleaner = a->job() == EmployeeJob::Cleaning ? a : b;
-        route(cleaner);
-        EXPECT_FALSE(cleaning()) << "cleared at the bin";
-    }
+    if (k.cleaners == 0) return;
+    Employee* cleaner = a->job() == EmployeeJob::Cleaning ? a : b;
+    route(cleaner);
+    EXPECT_FALSE(cleaning()) << "cleared at the bin";
+    // The tables hand it their garbage as it goes; what lands after it walked into the bin goes
+    // there first thing in its next job.
+    engine.runFor(10.0);
+    EXPECT_EQ(garbageOut(), 0);
+    EXPECT_EQ(level->GetRandomGameTableFromList() != nullptr, true) << "seats free again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Employee, WhoCleans,
