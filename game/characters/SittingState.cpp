@@ -44,15 +44,17 @@ void SittingState::ExitState() {
     if (!c) return;
     c->SetCharacterUpperState(CharacterStateFactory::HandsFreeState());
 
+    // The piece goes to a table that can hand it on: without one it would lie there for good,
+    // taken from its pool and never collected.
     GameManager* gm = GameManager::Instance(c->engine());
-    ObjectPoolingManager* pools = gm ? gm->ObjectPoolingManager.get() : nullptr;
+    ObjectPoolingManager* pools = gm && c->GameTable && c->Placer ? gm->ObjectPoolingManager.get() : nullptr;
     if (auto* garbage = pools ? dynamic_cast<Garbage*>(pools->GetItemFromPool(ItemType::Garbage)) : nullptr) {
         if (ItemPlacer* spot = garbageSpot(*c)) {
             garbage->gameObject()->setParent(spot->gameObject());
             garbage->gameObject()->setLocalPosition(glm::vec3(0.0f));
         }
         garbage->Placer = c->Placer;
-        if (c->GameTable) c->GameTable->AddGarbages(garbage);
+        c->GameTable->AddGarbages(garbage);
     }
 
     if (ItemPlacer* shown = inUseObject(*c)) shown->gameObject()->setActive(false);

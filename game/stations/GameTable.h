@@ -103,7 +103,7 @@ public:
     Character* rememberedCharacter() const;
     /// Whether the register sent `c` to one of this table's seats.
     bool isSeatedHere(const Character& c) const;
-    /// The seats taken, in CustomerPlacers order of counting.
+    /// How many seats are taken.
     int seatsTaken() const;
 
     void awake() override;
