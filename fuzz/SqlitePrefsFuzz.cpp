@@ -34,16 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     const std::string before = readAll(path);
+    bool flushed = false;
     try {
         auto store = sp::SqlitePrefs::open(path);
         for (const auto& [key, value] : store->entries()) (void)store->getInt(key, value);
         store->setInt("fuzz", 7);
-        const bool flushed = store->flush();
-        store.reset();
-        if (flushed && sp::SqlitePrefs::open(path)->getInt("fuzz") != 7) __builtin_trap();
+        flushed = store->flush();
     } catch (const sp::PrefsError& e) {
         if (std::string(e.what()).find(path) == std::string::npos) __builtin_trap();
         if (size > 0 && readAll(path) != before) __builtin_trap();  // a refused open changed the file
+        return 0;
+    }
+    // What an accepted file took, it gives back: the flush left a save that opens again.
+    if (flushed) {
+        try {
+            if (sp::SqlitePrefs::open(path)->getInt("fuzz") != 7) __builtin_trap();
+        } catch (const sp::PrefsError&) {
+            __builtin_trap();
+        }
     }
     return 0;
 }

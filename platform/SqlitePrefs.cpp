@@ -198,6 +198,19 @@ bool SqlitePrefs::inspect() {
     if (!prefsKind.empty() && !hasTable) refuse("its \"prefs\" is a " + prefsKind + ", not the game's table");
     // A save from before the mark holds our table alone; anything else is someone's database.
     if (!marked_ && !others.empty()) refuse("it holds other tables (" + others + ") and not the game's mark");
+
+    // A damaged file can read well enough to open and then take a flush that makes it worse:
+    // it is left exactly as it is, for whoever wants to rescue it.
+    std::string check;
+    const bool checked = queryText(db_, "PRAGMA quick_check", check);
+    if (!checked || check != "ok") {
+        std::string why = checked ? check : sqlite3_errmsg(db_);
+        for (char& c : why)
+            if (c == '\n' || c == '\r') c = ' ';
+        if (why.size() > 160) why = why.substr(0, 160) + "...";
+        throw PrefsError("the save database " + path_ + " is damaged (" + why +
+                         "); it is left as it is: move it aside to start a new save");
+    }
     return hasTable;
 }
 

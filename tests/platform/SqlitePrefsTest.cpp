@@ -256,6 +256,25 @@ TEST_F(SqlitePrefsTest, RefusesOtherProgramsDatabasesWithoutChangingThem) {
     }
 }
 
+// A damaged save may read well enough to open, and a flush into it can make it unreadable: it is
+// refused untouched instead (found by fuzzing).
+TEST_F(SqlitePrefsTest, RefusesADamagedSaveWithoutChangingIt) {
+    {
+        auto store = SqlitePrefs::open(path_);
+        for (char c = 'a'; c <= 'z'; ++c) store->setInt(std::string(1, c), c);
+        ASSERT_TRUE(store->flush());
+    }
+    std::string bytes = readBytes(path_);
+    ASSERT_GE(bytes.size(), 8192u);
+    // The first cell of the table's page (page 2) now points past the end of the page.
+    bytes[4096 + 8] = '\xff';
+    bytes[4096 + 9] = '\xf0';
+    writeBytes(path_, bytes);
+    expectRefused(path_, "is damaged (");
+    EXPECT_EQ(readBytes(path_), bytes);
+    EXPECT_FALSE(fs::exists(path_ + "-wal"));
+}
+
 TEST_F(SqlitePrefsTest, NewSavesAndSavesFromBeforeTheMarkAreMarked) {
     {
         auto store = SqlitePrefs::open(path_);
