@@ -130,7 +130,9 @@ TEST_P(StaffUpgradeTrackTest, ThreeLevelsAtTheirPricesWithTheirValuesThenMax) {
         EXPECT_TRUE(click(buy));
         EXPECT_EQ(before - money(), prices[l]);
         EXPECT_EQ(value(staff()[0]), t.values[l]);
-        if (t.hr) EXPECT_EQ(value(staff()[1]), t.values[l]) << "staff not hired yet get it too";
+        if (t.hr) {
+            EXPECT_EQ(value(staff()[1]), t.values[l]) << "staff not hired yet get it too";
+        }
         EXPECT_EQ(greenBars(bars), l + 1);
         EXPECT_EQ(price->text, t.shown[l]);
         EXPECT_EQ(durable(key, 0), l + 1) << "the level is durable with its payment";
