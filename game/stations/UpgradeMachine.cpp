@@ -44,6 +44,9 @@ void UpgradeMachine::onEnable() {
     if (UpgradeCount < kTopLevel) UpgradeCost(Cost);
     else UpgradeCost();  // also a top level that the scene itself set
     ShowLevel();
+    // What the pad shows is what its keys hold from here on, so a later save (disabled, quit)
+    // never brings in keys a running game did not already have.
+    SaveUpgradeCount();
 }
 
 void UpgradeMachine::onDisable() {
