@@ -9,7 +9,8 @@ include(FetchContent)
 
 set(STACKSHOP_THIRD_PARTY_MIRROR "" CACHE PATH "Folder with unpacked upstream releases of the web build's libraries")
 
-# name: FetchContent name, lower case (FETCHCONTENT_SOURCE_DIR_<NAME> upper); folder: its folder in the mirror; then the upstream repository and tag.
+# name: the FetchContent name, lower case (FETCHCONTENT_SOURCE_DIR_<NAME> is its upper case);
+# folder: its folder in the mirror; then the upstream repository and tag.
 function(stackshop_fetch name folder repository tag)
   string(TOUPPER ${name} upper)
   if(NOT FETCHCONTENT_SOURCE_DIR_${upper} AND STACKSHOP_THIRD_PARTY_MIRROR
