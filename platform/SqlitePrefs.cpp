@@ -199,10 +199,11 @@ bool SqlitePrefs::inspect() {
     // A save from before the mark holds our table alone; anything else is someone's database.
     if (!marked_ && !others.empty()) refuse("it holds other tables (" + others + ") and not the game's mark");
 
-    // A damaged file can read well enough to open and then take a flush that makes it worse:
-    // it is left exactly as it is, for whoever wants to rescue it.
+    // A damaged file can read well enough to open and then take a flush that makes it worse, or
+    // one that a later read never finds (a table and its key index that disagree). It is left
+    // exactly as it is, for whoever wants to rescue it. The full check: a save is a few pages.
     std::string check;
-    const bool checked = queryText(db_, "PRAGMA quick_check", check);
+    const bool checked = queryText(db_, "PRAGMA integrity_check(1)", check);
     if (!checked || check != "ok") {
         std::string why = checked ? check : sqlite3_errmsg(db_);
         for (char& c : why)

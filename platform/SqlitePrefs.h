@@ -29,7 +29,7 @@ public:
     /// Throws PrefsError, with the path in the message, when the parent directory is missing or
     /// not writable, the file isn't a save ("not a save database: PATH", with the reason: not
     /// SQLite, another program's application id, tables of its own and no mark of ours, a "prefs"
-    /// that isn't our table), the file is damaged (SQLite's quick check finds fault with it),
+    /// that isn't our table), the file is damaged (SQLite's integrity check finds fault with it),
     /// another process or store has it open, or SQLite fails.
     /// Everything is checked before anything is written: a refused open never modifies an
     /// existing file, and removes the file again if it was created by this call. An accepted file

@@ -273,6 +273,26 @@ TEST_F(SqlitePrefsTest, RefusesADamagedSaveWithoutChangingIt) {
     expectRefused(path_, "is damaged (");
     EXPECT_EQ(readBytes(path_), bytes);
     EXPECT_FALSE(fs::exists(path_ + "-wal"));
+
+    // A key index that disagrees with its table (the fuzzer's second find): the keys read, but a
+    // flush lands where the next open doesn't look.
+    fs::remove(path_);
+    {
+        auto store = SqlitePrefs::open(path_);
+        store->setInt("coins", 1);
+        ASSERT_TRUE(store->flush());
+    }
+    // Our table's key index swapped with that of an empty table beside it.
+    rawExec(path_,
+            "CREATE TABLE spare (key TEXT PRIMARY KEY, value INTEGER); "
+            "CREATE TEMP TABLE roots AS SELECT name, rootpage FROM sqlite_master WHERE name LIKE 'sqlite_autoindex_%'; "
+            "PRAGMA writable_schema=ON; "
+            "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM roots WHERE roots.name = CASE sqlite_master.name "
+            "  WHEN 'sqlite_autoindex_prefs_1' THEN 'sqlite_autoindex_spare_1' ELSE 'sqlite_autoindex_prefs_1' END) "
+            "WHERE name IN ('sqlite_autoindex_prefs_1', 'sqlite_autoindex_spare_1');");
+    const std::string damaged = readBytes(path_);
+    expectRefused(path_, "in index sqlite_autoindex_");
+    EXPECT_EQ(readBytes(path_), damaged);
 }
 
 TEST_F(SqlitePrefsTest, NewSavesAndSavesFromBeforeTheMarkAreMarked) {
