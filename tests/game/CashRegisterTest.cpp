@@ -10,6 +10,7 @@
 #include "game/agents/Casier.h"
 #include "game/characters/GameCard.h"
 #include "game/stations/GameTable.h"
+#include "platform/Collider.h"
 #include "platform/Navigation.h"
 #include "platform/SceneFile.h"
 
@@ -488,3 +489,88 @@ TEST_F(CashRegisterTest, TheDumpShowsTheRegisterAndACustomerStuckWithoutAPath) {
 }
 
 }  // namespace
+
+TEST_F(CashRegisterTest, TheCashierWalksToTheDeskHalfASecondAfterPurchaseAndServesTheQueueAlone) {
+    CashRegister* reg = makeRegister(12);
+    // The desk's volume in front of the register, the cashier's spot inside it.
+    auto* desk = reg->gameObject()->addComponent<BoxCollider>();
+    desk->isTrigger = true;
+    desk->center = {0.0f, 0.0f, -1.0f};
+    desk->size = {4.0f, 1.0f, 1.2f};
+    desk->refresh();
+    GameObject* spot = engine.createObject("CasierPlacer", reg->gameObject());
+    spot->setLocalPosition({-1.5f, 0.0f, -1.0f});
+    reg->CasierPlacer = spot;
+
+    // Three customers wait in the queue; nobody serves.
+    std::vector<Customer*> queue;
+    for (int i = 0; i < 3; ++i) {
+        queue.push_back(shopper(ItemType::ComicBook, 1, 10, {4.0f + static_cast<float>(i), 0.0f, 4.0f}));
+        queueUp(reg, queue.back());
+    }
+    Player* p = makePlayer();
+    engine.runFor(1.0);
+    EXPECT_EQ(reg->Customers.size(), 3u) << "nobody at the desk";
+
+    // The cashier, switched off in the level until its pad is bought.
+    auto* casier = makeCharacter<Casier>("Casier", {-5, 0, -5});
+    casier->gameObject()->setActive(false);
+    pools->Casier = casier->gameObject();
+    engine.runFor(1.0);
+    EXPECT_EQ(at(casier), glm::vec3(-5, 0, -5)) << "switched off, it schedules nothing";
+
+    // Bought: switched on, and half a second later on its way.
+    ASSERT_EQ(pools->GetCasier(), casier);
+    const glm::vec3 start = at(casier);
+    engine.runFor(0.45);
+    EXPECT_NE(mainType(casier), CharacterMainStateType::Move);
+    EXPECT_EQ(at(casier), start) << "not at once";
+    engine.runFor(0.1);
+    EXPECT_EQ(mainType(casier), CharacterMainStateType::Move);
+    EXPECT_EQ(casier->LookAtTarget.get(), reg->gameObject()) << "it will face the register";
+
+    // At the desk it serves at once; a game-state change leaves it alone.
+    for (int i = 0; i < 600 && reg->Characters.empty(); ++i) physicsStep();
+    ASSERT_EQ(reg->Characters.size(), 1u) << "it walked into the desk's volume";
+    EXPECT_EQ(reg->Characters[0].get(), casier);
+    EXPECT_EQ(reg->Customers.size(), 2u) << "the first served as it arrives";
+    gm->SetState(GameState::Pause);
+    gm->SetState(GameState::InGame);
+
+    // The player stepping in is dropped by the step its entry runs; its leaving changes nothing.
+    int playerIn = 0;
+    reg->OnPlayerIn.add([&] { ++playerIn; });
+    reg->Interaction(p);
+    EXPECT_EQ(playerIn, 1);
+    ASSERT_EQ(reg->Characters.size(), 1u);
+    EXPECT_EQ(reg->Characters[0].get(), casier);
+    EXPECT_EQ(reg->Customers.size(), 2u) << "that step is the cashier's: one customer a step";
+    reg->EndInteraction(p);
+
+    // One customer per serving step, with the player away.
+    engine.runFor(1.0);
+    EXPECT_EQ(reg->Customers.size(), 1u);
+    engine.runFor(1.0);
+    EXPECT_TRUE(reg->Customers.empty());
+    EXPECT_EQ(billsOut(), 3) << "a bill each";
+
+    // It arrives, faces the register and stays: idle at its spot for good.
+    engine.runFor(5.0);
+    EXPECT_EQ(mainType(casier), CharacterMainStateType::Idle);
+    EXPECT_NEAR(at(casier).x, spot->position().x, 0.1f);
+    EXPECT_NEAR(at(casier).z, spot->position().z, 0.1f);
+    EXPECT_EQ(reg->Characters.size(), 1u) << "it never leaves the desk";
+    EXPECT_TRUE(reg->isInvoking("Interaction")) << "so the serving step keeps running";
+}
+
+TEST_F(CashRegisterTest, ACashierSwitchedOffBeforeItsWalkStaysWhereItIs) {
+    makeRegister(12);
+    auto* casier = makeCharacter<Casier>("Casier", {-5, 0, -5});
+    engine.runFor(0.3);
+    casier->gameObject()->setActive(false);
+    engine.runFor(1.0);
+    casier->gameObject()->setActive(true);
+    engine.runFor(0.3);
+    EXPECT_EQ(at(casier), glm::vec3(-5, 0, -5));
+    EXPECT_NE(mainType(casier), CharacterMainStateType::Move) << "the walk begins half a second after the last switch-on";
+}
