@@ -6,6 +6,7 @@
 #include "game/ui/UICharacterCanvas.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIShelfCanvas.h"
+#include "game/ui/TutorialManager.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Ui.h"
 
@@ -108,6 +109,17 @@ void registerUiComponents(ComponentRegistry& r) {
         .field("ImgItem", &UICharacterCanvas::ImgItem)
         .readOnly("_offset", &UICharacterCanvas::_offset);
     r.add<UIShelfCanvas>("UIShelfCanvas").field("TxtFull", &UIShelfCanvas::TxtFull);
+    r.add<TutorialManager>("TutorialManager")
+        .field("TutorialArrow", &TutorialManager::TutorialArrow)
+        .field("Money", &TutorialManager::Money)
+        .field("BookShelf", &TutorialManager::BookShelf)
+        .field("ComicMachine", &TutorialManager::ComicMachine)
+        .field("CashRegister", &TutorialManager::CashRegister)
+        .field("TxtTutorial", &TutorialManager::TxtTutorial)
+        .readOnly("_target", &TutorialManager::_target)
+        .readOnly("_tutorial", &TutorialManager::_tutorial)
+        .shown("Step", [](const TutorialManager& t) { return nlohmann::json(t.savedStep()); })
+        .shown("Enabled", [](const TutorialManager& t) { return nlohmann::json(t.enabled()); });
 }
 
 }  // namespace sp::game
