@@ -318,11 +318,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Resume{std::nullopt, false, false, std::nullopt, "GET THE MONEY", "StartingMoney"},
                       Resume{0, false, false, 0, "GET THE MONEY", "StartingMoney"},
                       Resume{1, false, false, 1, "BUY THE SHELF", "ComicShelf"},
+                      Resume{1, true, false, 2, "BUY THE MACHINE", "ComicMachine"},
                       Resume{2, true, false, 2, "BUY THE MACHINE", "ComicMachine"},
                       Resume{3, true, true, 3, "GET THE COMICS", "ComicMachine"},
                       Resume{4, true, true, 3, "GET THE COMICS", "ComicMachine"},
                       Resume{5, true, true, 5, nullptr, nullptr},
-                      Resume{6, true, true, 6, nullptr, nullptr}));
+                      Resume{6, true, true, 6, nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<Resume>& info) {
+        const Resume& k = info.param;
+        return std::string(k.saved ? "Saved" + std::to_string(*k.saved) : "NothingSaved") +
+               (k.machineBought ? "ShelfAndMachineBought" : k.shelfBought ? "ShelfBought" : "NothingBought");
+    });
 
 TEST_F(TutorialTest, WithThePlayerAfterItsStationsInTheSceneAFinishedTutorialWouldComeBack) {
     // The order the level relies on, turned round: the player (and the tutorial) last. The
