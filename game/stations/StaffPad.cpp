@@ -37,7 +37,9 @@ void StaffPad::awake() { _unlock.RememberFullPrice(); }
 
 void StaffPad::start() { LoadObjectData(); }
 
-void StaffPad::onApplicationQuit() { SaveObjectData(); }
+void StaffPad::onApplicationQuit() {
+    if (loaded_) SaveObjectData();  // before its first frame the keys still hold what is to be read
+}
 
 UIInGameGroup* StaffPad::playScreen() {
     GameManager* gm = GameManager::Instance(engine());
@@ -67,6 +69,7 @@ void StaffPad::LoadObjectData() {
         const int s = prefs.getInt(_currentstateInt);
         if (s == 0 || s == 1) CurrentState = static_cast<InteractableState>(s);
     }
+    loaded_ = true;
     SetCurrentState(CurrentState, true);
 }
 

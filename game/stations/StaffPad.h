@@ -88,6 +88,7 @@ private:
     void LoadObjectData();
 
     PaidUnlock _unlock;
+    bool loaded_ = false;  // the saved state has been read; saves may overwrite it from now on
 };
 
 }  // namespace sp::game

@@ -194,4 +194,15 @@ TEST_F(StaffOfficeTest, LeavingWithThreeOrLessLeftStillBuysAndOthersChangeNothin
     EXPECT_EQ(other->CurrentState, InteractableState::Passive);
 }
 
+// Quitting before a pad's first frame (its saved state not read yet) leaves the save alone.
+TEST_F(StaffOfficeTest, AQuitBeforeThePadsFirstFrameKeepsItsSavedState) {
+    prefs->setInt("HrOfiiceState", 1);
+    prefs->setInt("HrOfiiceCostInt", 0);
+    prefs->flush();
+    makeStaffPad<HROffice>(300, InteractableState::Passive);
+    ASSERT_TRUE(engine.quit());
+    EXPECT_EQ(durable("HrOfiiceState"), 1);
+    EXPECT_EQ(durable("HrOfiiceCostInt"), 0);
+}
+
 }  // namespace
