@@ -157,7 +157,10 @@ void SqlitePrefs::openDatabase() {
         prepareStatements();  // compiling them against the file's table checks its shape
     }
     adopt(hasTable);
-    if (!hasTable) prepareStatements();
+    if (!hasTable) {
+        loadValues();  // empty, unless the table was there after all: then what it holds counts
+        prepareStatements();
+    }
     sqlite3_busy_timeout(db_, 0);
 }
 
@@ -186,7 +189,7 @@ bool SqlitePrefs::inspect() {
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
         const std::string n = name ? name : "";
-        if (n == "prefs") {
+        if (sqlite3_stricmp(n.c_str(), "prefs") == 0) {  // SQLite's names ignore case
             prefsKind = type ? type : "";
             hasTable = prefsKind == "table";
         } else {

@@ -314,6 +314,20 @@ TEST_F(SqlitePrefsTest, NewSavesAndSavesFromBeforeTheMarkAreMarked) {
     // Once marked, a table someone added beside ours doesn't make it foreign.
     rawExec(old, "CREATE TABLE notes (t TEXT);");
     EXPECT_EQ(SqlitePrefs::open(old)->getInt("coins"), 70);
+
+    // Table names ignore case in SQLite, so "Prefs" is our table (the fuzzer's third find: its
+    // values were not read, and what was flushed into it was never seen again).
+    const std::string cased = (dir_ / "cased.db").string();
+    rawExec(cased, "PRAGMA application_id=" + std::to_string(SqlitePrefs::kApplicationId) +
+                       "; CREATE TABLE Prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL); "
+                       "INSERT INTO Prefs VALUES ('coins', 30);");
+    {
+        auto store = SqlitePrefs::open(cased);
+        EXPECT_EQ(store->getInt("coins"), 30);
+        store->setInt("gems", 2);
+        ASSERT_TRUE(store->flush());
+    }
+    EXPECT_EQ(SqlitePrefs::open(cased)->entries(), (Entries{{"coins", 30}, {"gems", 2}}));
 }
 
 // Values written by hand outside the game still read as 32-bit integers, never refusing the save.
