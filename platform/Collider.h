@@ -33,6 +33,7 @@ private:
     ShapeId shape_ = 0;         // when part of a Rigidbody
     BodyId staticBody_ = 0;     // when standing alone
     BodyId ownerBody_ = 0;      // the rigidbody body it was added to
+    glm::vec3 synced_{0.0f};    // standing alone: x, z and plane angle its body was last put at
 };
 
 /// A box; `size` x and z span the floor plane (y is the height, kept for drawing).

@@ -6,6 +6,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/Engine.h"
+#include "platform/PhysicsSystem.h"
 
 namespace sp {
 
@@ -100,6 +101,7 @@ void GameObject::markStale() {
     while (todo.size() > base) {
         GameObject* o = todo.back();
         todo.pop_back();
+        if (o->physicsWatchers_) engine_->physics().objectMoved(*o);
         for (GameObject* c : o->children_)
             if (!c->worldStale_) {
                 c->worldStale_ = true;

@@ -147,6 +147,7 @@ public:
 
 private:
     friend class Engine;
+    friend class PhysicsSystem;
     friend class SceneFileBuilder;
     void attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
@@ -175,6 +176,8 @@ private:
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
     mutable bool worldStale_ = true;
+    // Static colliders on this object: when its world place goes stale, the physics is told.
+    std::uint16_t physicsWatchers_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -118,7 +118,10 @@ void PhysicsSystem::enableCollider(Collider& c) {
         c.staticBody_ = world_.createBody(BodyKind::Static, {p.x, p.z}, planeAngle(*o));
         ShapeDesc d = shapeOf(c, *o);
         world_.addShape(c.staticBody_, d);
-        statics_.push_back(StaticEntry{WeakRef<Collider>(&c), p.x, p.z, planeAngle(*o)});
+        c.synced_ = {p.x, p.z, planeAngle(*o)};
+        ++staticCount_;
+        // From now on its moves (and its parents') are reported: nothing is read per step.
+        ++o->physicsWatchers_;
     } else {
         world_.setEnabled(c.staticBody_, true);
     }
@@ -139,8 +142,11 @@ void PhysicsSystem::destroyCollider(Collider& c) {
     disableCollider(c);
     if (c.staticBody_) {
         world_.destroyBody(c.staticBody_);
-        std::erase_if(statics_, [&](const StaticEntry& s) { return s.collider.get() == &c; });
         c.staticBody_ = 0;
+        --staticCount_;
+        GameObject* o = c.gameObject();
+        --o->physicsWatchers_;
+        if (!o->physicsWatchers_) std::erase(movedStatics_, o);
         deliverEvents();
     }
     colliders_.erase(c.user_);
@@ -158,18 +164,17 @@ void PhysicsSystem::freezeBody(Rigidbody& rb) {
     world_.setFrozen(rb.body_, pos, true);  // bodies never turn in the plane: rotation is the object's
 }
 
-void PhysicsSystem::syncStatic(StaticEntry& s) {
-    Collider* c = s.collider.get();
-    if (!c || !c->staticBody_) return;
-    const GameObject& o = *c->gameObject();
+void PhysicsSystem::objectMoved(GameObject& o) { movedStatics_.push_back(&o); }
+
+void PhysicsSystem::syncStatic(Collider& c) {
+    if (!c.staticBody_) return;
+    const GameObject& o = *c.gameObject();
     const glm::vec3 p = o.position();
     const float a = planeAngle(o);
-    if (std::abs(p.x - s.lastX) > kSyncEpsilon || std::abs(p.z - s.lastZ) > kSyncEpsilon ||
-        std::abs(a - s.lastYaw) > kSyncEpsilon) {
-        world_.setTransform(c->staticBody_, {p.x, p.z}, a);
-        s.lastX = p.x;
-        s.lastZ = p.z;
-        s.lastYaw = a;
+    if (std::abs(p.x - c.synced_.x) > kSyncEpsilon || std::abs(p.z - c.synced_.y) > kSyncEpsilon ||
+        std::abs(a - c.synced_.z) > kSyncEpsilon) {
+        world_.setTransform(c.staticBody_, {p.x, p.z}, a);
+        c.synced_ = {p.x, p.z, a};
     }
 }
 
@@ -182,7 +187,13 @@ void PhysicsSystem::step(double dt) {
         if (std::abs(p.x - rb->synced_.x) > kSyncEpsilon || std::abs(p.z - rb->synced_.y) > kSyncEpsilon)
             world_.setTransform(rb->body_, {p.x, p.z}, 0.0f);
     }
-    for (auto& s : statics_) syncStatic(s);
+    if (!movedStatics_.empty()) {
+        std::vector<GameObject*> moved;
+        moved.swap(movedStatics_);
+        for (GameObject* o : moved)
+            for (const auto& comp : o->components())
+                if (auto* c = dynamic_cast<Collider*>(comp.get())) syncStatic(*c);
+    }
 
     world_.step(static_cast<float>(dt));
 

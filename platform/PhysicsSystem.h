@@ -38,7 +38,7 @@ public:
 
     PhysicsWorld& world() { return world_; }
     /// Bodies and colliders in use (for reports).
-    std::size_t bodyCount() const { return bodies_.size() + statics_.size(); }
+    std::size_t bodyCount() const { return bodies_.size() + staticCount_; }
 
     // Used by Rigidbody and Collider.
     BodyId ensureBody(Rigidbody& rb);
@@ -49,20 +49,20 @@ public:
     void destroyCollider(Collider& c);
     void moveBody(Rigidbody& rb, float x, float z);
     void freezeBody(Rigidbody& rb);
+    /// Used by GameObject: the world place of an object with static colliders went stale (it or
+    /// a parent moved); its bodies follow at the next step.
+    void objectMoved(GameObject& o);
 
 private:
-    struct StaticEntry {
-        WeakRef<Collider> collider;
-        float lastX = 0, lastZ = 0, lastYaw = 0;
-    };
     void deliverEvents();
-    void syncStatic(StaticEntry& s);
+    void syncStatic(Collider& c);
     ShapeDesc shapeOf(const Collider& c, const GameObject& bodyObject) const;
 
     Engine& engine_;
     PhysicsWorld world_;
     std::vector<WeakRef<Rigidbody>> bodies_;
-    std::vector<StaticEntry> statics_;
+    std::size_t staticCount_ = 0;
+    std::vector<GameObject*> movedStatics_;  // objects with static colliders moved since the last step
     std::unordered_map<std::uint64_t, WeakRef<Collider>> colliders_;  // shape user → collider
     std::uint64_t nextUser_ = 0;
 };

@@ -175,3 +175,34 @@ TEST(PhysicsSystemTest, TheLevelsLayersDecideWhatMeetsWhat) {
 }
 
 }  // namespace
+
+namespace {
+
+// A static collider is not read each step, yet it follows its object, moved directly or through
+// a parent: the move is a teleport at the next step, so a body standing there enters or leaves.
+TEST(PhysicsSystemTest, StaticCollidersFollowTheirObjectsAndTheirParents) {
+    struct Case {
+        const char* name;
+        bool byParent;
+    };
+    for (const Case& c : {Case{"moved itself", false}, Case{"moved by its parent", true}}) {
+        SCOPED_TRACE(c.name);
+        World w;
+        GameObject* holder = w.engine.createObject("Holder");
+        GameObject* pad = w.makeBox("Pad", {5, 0, 0}, {2, 1, 2}, true);
+        pad->setParent(holder);
+        auto* log = pad->addComponent<Contacts>();
+        w.makeBody("Walker", {0, 0, 0});
+        w.engine.step(0.02);
+        ASSERT_TRUE(log->log.empty());
+
+        (c.byParent ? holder : pad)->setPosition(c.byParent ? glm::vec3(-5, 0, 0) : glm::vec3(0, 0, 0));
+        w.engine.step(0.02);
+        EXPECT_EQ(log->log, (std::vector<std::string>{"enter Walker"}));
+        (c.byParent ? holder : pad)->setPosition(c.byParent ? glm::vec3(0, 0, 0) : glm::vec3(5, 0, 0));
+        w.engine.step(0.02);
+        EXPECT_EQ(log->log, (std::vector<std::string>{"enter Walker", "leave Walker"}));
+    }
+}
+
+}  // namespace
