@@ -48,7 +48,7 @@ BodyId PhysicsSystem::ensureBody(Rigidbody& rb) {
     world_.setEnabled(rb.body_, false);  // enabled by its onEnable
     world_.setDamping(rb.body_, kPushDamping);
     rb.synced_ = {p.x, p.z};
-    bodies_.push_back(WeakRef<Rigidbody>(&rb));
+    ++bodyCount_;
     freezeBody(rb);
     return rb.body_;
 }
@@ -62,13 +62,20 @@ void PhysicsSystem::enableBody(Rigidbody& rb, bool on) {
     }
     if (!rb.body_) return;
     world_.setEnabled(rb.body_, on);
+    if (on != rb.listed_) {
+        rb.listed_ = on;
+        if (on) active_.push_back(&rb);
+        else std::erase(active_, &rb);
+    }
     if (!on) deliverEvents();
 }
 
 void PhysicsSystem::destroyBody(Rigidbody& rb) {
     if (!rb.body_) return;
     world_.destroyBody(rb.body_);
-    std::erase_if(bodies_, [&](const WeakRef<Rigidbody>& b) { return !b || b.get() == &rb; });
+    if (rb.listed_) std::erase(active_, &rb);
+    rb.listed_ = false;
+    --bodyCount_;
     rb.body_ = 0;
     deliverEvents();
 }
@@ -180,9 +187,7 @@ void PhysicsSystem::syncStatic(Collider& c) {
 
 void PhysicsSystem::step(double dt) {
     // Game code may have moved objects directly since the last step: teleport their bodies.
-    for (auto& b : bodies_) {
-        Rigidbody* rb = b.get();
-        if (!rb || !rb->isActiveAndEnabled()) continue;
+    for (Rigidbody* rb : active_) {
         const glm::vec3 p = rb->gameObject()->position();
         if (std::abs(p.x - rb->synced_.x) > kSyncEpsilon || std::abs(p.z - rb->synced_.y) > kSyncEpsilon)
             world_.setTransform(rb->body_, {p.x, p.z}, 0.0f);
@@ -198,11 +203,10 @@ void PhysicsSystem::step(double dt) {
     world_.step(static_cast<float>(dt));
 
     // The objects take the bodies' new places; height is the object's own (or a move's).
-    for (auto& b : bodies_) {
-        Rigidbody* rb = b.get();
-        if (!rb || !rb->isActiveAndEnabled()) continue;
-        GameObject* o = rb->gameObject();
+    for (Rigidbody* rb : active_) {
         const glm::vec2 q = world_.position(rb->body_);
+        if (q == rb->synced_ && !rb->hasPendingHeight_) continue;  // nothing moved it
+        GameObject* o = rb->gameObject();
         const glm::vec3 p = o->position();
         const float y = rb->hasPendingHeight_ ? rb->pendingHeight_ : p.y;
         rb->hasPendingHeight_ = false;

@@ -38,7 +38,7 @@ public:
 
     PhysicsWorld& world() { return world_; }
     /// Bodies and colliders in use (for reports).
-    std::size_t bodyCount() const { return bodies_.size() + staticCount_; }
+    std::size_t bodyCount() const { return bodyCount_ + staticCount_; }
 
     // Used by Rigidbody and Collider.
     BodyId ensureBody(Rigidbody& rb);
@@ -60,7 +60,8 @@ private:
 
     Engine& engine_;
     PhysicsWorld world_;
-    std::vector<WeakRef<Rigidbody>> bodies_;
+    std::vector<Rigidbody*> active_;  // bodies switched on (each leaves the list when switched off)
+    std::size_t bodyCount_ = 0;
     std::size_t staticCount_ = 0;
     std::vector<GameObject*> movedStatics_;  // objects with static colliders moved since the last step
     std::unordered_map<std::uint64_t, WeakRef<Collider>> colliders_;  // shape user → collider

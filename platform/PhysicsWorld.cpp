@@ -18,7 +18,7 @@ constexpr float kFrozenMassScale = 1e6f;
 constexpr float kTouchSlop = 0.005f;
 // The static shapes near a character are looked up for a box this much larger than it needs,
 // so a walking character asks the broadphase again only every few steps.
-constexpr float kNearbyMargin = 0.5f;
+constexpr float kNearbyMargin = 1.0f;
 // Pushes out of overlaps per slice of a move; walls meeting at a corner need two or three.
 constexpr int kResolveIterations = 4;
 // A move is cut into slices no longer than this share of the smallest solid radius.
@@ -86,6 +86,13 @@ std::uint32_t handleOf(std::size_t slot, std::uint32_t generation) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
+    // A static shape near a character, with what the tests need at hand.
+    struct Near {
+        ShapeId id;
+        b2AABB box;
+        bool sensor;
+        int layer;
+    };
     struct Body {
         std::uint32_t generation = 0;  // of its slot
         b2Body* body = nullptr;  // rigid bodies only
@@ -100,10 +107,12 @@ struct PhysicsWorld::Impl {
         bool enabled = true;
         bool dirty = false;  // listed in dirty: contacts to bring up to date at the next step
         std::vector<ShapeId> shapes;
+        uint16 solidLayers = 0, allLayers = 0;  // of its shapes
+        float minRadius = 0;                    // of its solid shapes
         // Static shapes whose boxes meet nearbyBox, as of static epoch nearbyEpoch (0: none yet).
         b2AABB nearbyBox{b2Vec2(0, 0), b2Vec2(0, 0)};
         std::uint32_t nearbyEpoch = 0;
-        std::vector<ShapeId> nearby;
+        std::vector<Near> nearby;
     };
     struct Shape {
         std::uint32_t generation = 0;  // of its slot
@@ -398,26 +407,34 @@ struct PhysicsWorld::Impl {
         return box;
     }
 
-    // Fills `out` with the shapes of other bodies that a character's box may meet: static ones
-    // (from its cached neighbours), other rigid ones and other characters' (asked each time).
-    void candidates(Body& c, BodyId self, const b2AABB& box, uint16 layers, std::vector<ShapeId>& out) {
-        out.clear();
-        if (c.nearbyEpoch != staticEpoch || !contains(c.nearbyBox, box)) {
-            c.nearbyBox = grow(box, kNearbyMargin);
-            c.nearbyEpoch = staticEpoch;
-            c.nearby.clear();
-            Collector collect(c.nearby, true);
-            world.QueryAABB(&collect, c.nearbyBox);
+    // Brings a character's cached neighbours (the static shapes near it) up to date for `box`.
+    void ensureNearby(Body& c, const b2AABB& box) {
+        if (c.nearbyEpoch == staticEpoch && contains(c.nearbyBox, box)) return;
+        c.nearbyBox = grow(box, kNearbyMargin);
+        c.nearbyEpoch = staticEpoch;
+        scratch.clear();
+        Collector collect(scratch, true);
+        world.QueryAABB(&collect, c.nearbyBox);
+        c.nearby.clear();
+        for (ShapeId id : scratch) {
+            const Shape& o = shapes[slotOf(id)];
+            c.nearby.push_back({id, o.fixture->GetAABB(0), o.sensor, o.layer});
         }
-        out.insert(out.end(), c.nearby.begin(), c.nearby.end());
+    }
+
+    // Appends the shapes that are not static and not cached, which `box` may meet: of rigid
+    // bodies that move, and of other characters while characters can meet characters.
+    void others(BodyId self, const b2AABB& box, uint16 layers, std::vector<ShapeId>& out) {
         if (rigidMovers > 0) {
             Collector collect(out, false);
             world.QueryAABB(&collect, box);
         }
         if (treeInUse && (reachOf(layers) & characterLayers)) {
+            const auto first = static_cast<std::ptrdiff_t>(out.size());
             TreeCollector collect{&out, &tree};
             tree.Query(&collect, box);
-            std::erase_if(out, [&](ShapeId id) { return !shapes[slotOf(id)].fixture && shapes[slotOf(id)].body == self; });
+            out.erase(std::remove_if(out.begin() + first, out.end(), [&](ShapeId id) { return shapes[slotOf(id)].body == self; }),
+                      out.end());
         }
     }
 
@@ -425,38 +442,37 @@ struct PhysicsWorld::Impl {
         const b2Vec2 start = c.pos;
         const b2Vec2 goal = toB2(c.target);
         if (goal == start) return;
-        float rMin = std::numeric_limits<float>::max();
-        uint16 layers = 0;
-        for (ShapeId sid : c.shapes) {
-            const Shape& s = shapes[slotOf(sid)];
-            if (s.sensor) continue;
-            rMin = std::min(rMin, s.radius);
-            layers |= static_cast<uint16>(1u << s.layer);
-        }
+        b2AABB sweep = boxOf(c, start);
+        sweep.Combine(boxOf(c, goal));
+        sweep = grow(sweep, kTouchSlop);
+        // What the move may meet: the neighbours whose boxes the sweep overlaps, and the others.
+        ensureNearby(c, sweep);
+        hits.clear();
+        for (const Near& n : c.nearby)
+            if (b2TestOverlap(n.box, sweep)) hits.push_back(n.id);
+        others(id, sweep, c.allLayers, hits);
         b2Vec2 pos = goal;
-        if (layers) {
-            b2AABB box = boxOf(c, start);
-            box.Combine(boxOf(c, goal));
-            candidates(c, id, grow(box, kTouchSlop), layers, scratch);
+        if (c.solidLayers) {
             solids.clear();
-            for (ShapeId oid : scratch) {
-                const Shape& o = shapes[slotOf(oid)];
-                if (!o.sensor && (layers & collides[o.layer])) solids.push_back(oid);
-            }
-            if (!solids.empty()) pos = slide(c, start, goal, rMin);
+            for (ShapeId oid : hits)
+                if (!shapes[slotOf(oid)].sensor && (c.solidLayers & collides[shapes[slotOf(oid)].layer])) solids.push_back(oid);
+            if (!solids.empty()) pos = slide(c, start, goal);
         }
         c.pos = pos;
         if (pos == start) return;
         moveProxies(c, pos - start);
-        markDirty(c, id);
+        // Without characters meeting characters or rigid bodies moving, a character's contacts
+        // depend on its own place only: settle them now, with what it may touch at hand.
+        if (!treeInUse && rigidMovers == 0) settleContacts(c, hits);
+        else markDirty(c, id);
     }
 
     // Walks from `start` toward `goal` in slices, pushing the solid circles out of the shapes in
     // `solids` after each: what is left of a slice after the push is its part along the wall.
-    b2Vec2 slide(const Body& c, b2Vec2 start, b2Vec2 goal, float rMin) {
+    b2Vec2 slide(const Body& c, b2Vec2 start, b2Vec2 goal) {
         const b2Vec2 delta = goal - start;
         const int slices =
-            std::clamp(static_cast<int>(std::ceil(delta.Length() / (kSliceOfRadius * rMin))), 1, kMaxSlices);
+            std::clamp(static_cast<int>(std::ceil(delta.Length() / (kSliceOfRadius * c.minRadius))), 1, kMaxSlices);
         const b2Vec2 slice = (1.0f / static_cast<float>(slices)) * delta;
         b2Vec2 pos = start;
         bool pushedAny = false;
@@ -487,19 +503,27 @@ struct PhysicsWorld::Impl {
 
     // Brings the contacts of a character up to date: new ones begin, lost ones end.
     void refreshContacts(Body& c, BodyId id) {
-        uint16 layers = 0;
-        for (ShapeId sid : c.shapes) layers |= static_cast<uint16>(1u << shapes[slotOf(sid)].layer);
         if (c.shapes.empty()) return;
-        candidates(c, id, grow(boxOf(c, c.pos), kTouchSlop), layers, scratch);
+        const b2AABB box = grow(boxOf(c, c.pos), kTouchSlop);
+        ensureNearby(c, box);
+        hits.clear();
+        for (const Near& n : c.nearby)
+            if (b2TestOverlap(n.box, box)) hits.push_back(n.id);
+        others(id, box, c.allLayers, hits);
+        settleContacts(c, hits);
+    }
+
+    // The same, given every shape the character may touch where it stands.
+    void settleContacts(Body& c, const std::vector<ShapeId>& near) {
         for (ShapeId sid : c.shapes) {
-            const b2Vec2 centre = centreOf(c, shapes[slotOf(sid)]);
+            const Shape& s = shapes[slotOf(sid)];
+            const b2Vec2 centre = centreOf(c, s);
             found.clear();
-            for (ShapeId oid : scratch) {
-                const Shape& s = shapes[slotOf(sid)];
+            for (ShapeId oid : near) {
                 const Shape& o = shapes[slotOf(oid)];
-                if (!o.alive || !layersMeet(s.layer, o.layer)) continue;
-                if (touches(s, centre, o)) found.push_back(oid);
+                if (o.alive && layersMeet(s.layer, o.layer) && touches(s, centre, o)) found.push_back(oid);
             }
+            if (found.empty() && s.touching.empty()) continue;
             // Lost: in touching, not found.
             for (std::size_t i = 0; i < shapes[slotOf(sid)].touching.size();) {
                 const ShapeId oid = shapes[slotOf(sid)].touching[i];
@@ -517,6 +541,20 @@ struct PhysicsWorld::Impl {
                 shapes[slotOf(oid)].touching.push_back(sid);
                 begin(sid, oid);
             }
+        }
+    }
+
+    // The layers and smallest solid radius of a character, after its shapes changed.
+    void describe(Body& c) {
+        c.solidLayers = c.allLayers = 0;
+        c.minRadius = std::numeric_limits<float>::max();
+        for (ShapeId sid : c.shapes) {
+            const Shape& s = shapes[slotOf(sid)];
+            const auto bit = static_cast<uint16>(1u << s.layer);
+            c.allLayers |= bit;
+            if (s.sensor) continue;
+            c.solidLayers |= bit;
+            c.minRadius = std::min(c.minRadius, s.radius);
         }
     }
 
@@ -574,7 +612,7 @@ struct PhysicsWorld::Impl {
     uint16 characterLayers = 0;  // layers that character shapes have been on
     bool treeInUse = false;
     std::uint32_t staticEpoch = 1;
-    std::vector<ShapeId> scratch, solids, found;  // reused by every character each step
+    std::vector<ShapeId> scratch, hits, solids, found;  // reused by every character each step
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -681,6 +719,7 @@ ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
         made.offset = toB2(desc.offset);
         made.radius = desc.radius;
         b->shapes.push_back(sid);
+        w.describe(*b);
         if (b->enabled) {
             w.insertProxy(*b, sid);
             w.markDirty(*b, id);
@@ -711,6 +750,7 @@ void PhysicsWorld::removeShape(ShapeId id) {
     if (b.kind == BodyKind::Character) {
         w.removeProxy(*s);
         std::erase(b.shapes, id);
+        w.describe(b);
         return;
     }
     b2Fixture* f = s->fixture;
