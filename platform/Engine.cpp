@@ -102,6 +102,7 @@ void Engine::discardStaged(const std::vector<GameObject*>& roots) {
         for (auto& c : o->components_) c->markDestroyed();
         o->markDestroyed();
     }
+    tweens_->noteLeaving();
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
         return std::find(all.begin(), all.end(), p.get()) != all.end();
     });
@@ -162,6 +163,7 @@ void Engine::disableComponent(Component* c) {
 void Engine::destroy(GameObject* obj) {
     if (!obj || obj->destroyRequested_ || !obj->alive()) return;
     obj->destroyRequested_ = true;
+    tweens_->noteLeaving();
     destroyQueue_.push_back(obj);
 }
 
@@ -218,6 +220,7 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
                 }
             }
     }
+    tweens_->noteLeaving();
     std::unordered_set<const void*> gone;
     for (auto* r : roots) {
         if (r->parent_) std::erase(r->parent_->children_, r);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include <glm/gtc/constants.hpp>
 
@@ -40,25 +41,32 @@ GameObject* holderOf(const Object* owner) {
 }  // namespace
 
 struct TweenSystem::Impl {
+    // What every update reads is kept small, so a walk over thousands of tweens stays in cache;
+    // the rest of a tween (its owner, rotations, counter ends, callbacks) waits in a slot apart.
     struct Record {
-        TweenId id = 0;
-        Kind kind = Kind::Move;
-        Ease ease = Ease::Default;
-        bool local = false;
-        bool dead = false;
-        GameObject* target = nullptr;           // transform tweens; read only while token lives
-        GameObject* holder = nullptr;           // whose destroy request ends the tween
-        const Object* subject = nullptr;        // target or owner, for killTarget
-        std::shared_ptr<LifeToken> token;       // null: an unowned counter lives on its own
+        GameObject* target = nullptr;           // transform tweens; read only while the token lives
         double duration = 0;
         double elapsed = 0;
         glm::vec3 from{0.0f};
         glm::vec3 to{0.0f};                     // end value; the shake keeps its strength here
+        float rate = 0;                         // 1 / duration: a product per update, not a quotient
+        std::uint32_t cold = 0;                 // its slot in `colds`
+        Kind kind = Kind::Move;
+        Ease ease = Ease::Default;
+        bool local = false;
+        bool dead = false;
+        bool hasCalls = false;                  // a callback was set
+    };
+    struct Cold {
+        TweenId id = 0;
+        float power = 0;
+        int count = 1;                          // jumps, or shake vibrato
+        GameObject* holder = nullptr;           // whose destroy request ends the tween
+        const Object* subject = nullptr;        // target or owner, for killTarget
+        std::shared_ptr<LifeToken> token;       // null: an unowned counter lives on its own
         glm::quat qFrom{1.0f, 0.0f, 0.0f, 0.0f};
         glm::quat qTo{1.0f, 0.0f, 0.0f, 0.0f};  // end rotation as the caller gave it
         glm::quat qPath{1.0f, 0.0f, 0.0f, 0.0f};// qTo on the near side of qFrom
-        float power = 0;
-        int count = 1;                          // jumps, or shake vibrato
         float randomness = 0;                   // shake: how far each swing may turn aside, degrees
         int swing = 0;                          // shake: the swing `dir` belongs to
         glm::vec3 dir{0.0f};                    // shake: the current swing's unit direction
@@ -75,16 +83,55 @@ struct TweenSystem::Impl {
     // `records` never reallocates under a running callback.
     std::vector<Record> records;
     std::vector<Record> pending;
+    // A deque, so a slot handed out from inside a callback never moves the running one.
+    std::deque<Cold> colds;
+    std::vector<std::uint32_t> freeColds;
     TweenId nextId = 1;
     std::size_t live = 0;
     bool updating = false;
+    // Something was destroyed or asked to be since the last update: only then are targets checked.
+    bool leaving = true;
+    std::size_t dead = 0;  // retired records not yet compacted away
+
+    Cold& cold(const Record& r) { return colds[r.cold]; }
+    const Cold& cold(const Record& r) const { return colds[r.cold]; }
+
+    std::uint32_t takeCold() {
+        if (freeColds.empty()) {
+            colds.emplace_back();
+            return static_cast<std::uint32_t>(colds.size() - 1);
+        }
+        const std::uint32_t slot = freeColds.back();
+        freeColds.pop_back();
+        return slot;
+    }
+
+    void retire(Record& r) {
+        r.dead = true;
+        --live;
+        ++dead;
+    }
+
+    // Dead records go, and their slots are cleared for reuse.
+    void compact(std::vector<Record>& list) {
+        if (dead == 0) return;
+        std::erase_if(list, [this](Record& r) {
+            if (!r.dead) return false;
+            colds[r.cold] = Cold{};
+            freeColds.push_back(r.cold);
+            return true;
+        });
+    }
 
     Record& add(Kind kind, float duration) {
         auto& list = updating ? pending : records;
+        const std::uint32_t slot = takeCold();  // before the record: a reference must stay good
         Record& r = list.emplace_back();
-        r.id = nextId++;
+        r.cold = slot;
+        cold(r).id = nextId++;
         r.kind = kind;
         r.duration = duration;
+        r.rate = duration > 0 ? 1.0f / duration : 0.0f;
         ++live;
         return r;
     }
@@ -92,16 +139,17 @@ struct TweenSystem::Impl {
     Record& addTransform(Kind kind, GameObject& target, float duration) {
         Record& r = add(kind, duration);
         r.target = &target;
-        r.holder = &target;
-        r.subject = &target;
-        r.token = target.lifeToken();
+        Cold& c = cold(r);
+        c.holder = &target;
+        c.subject = &target;
+        c.token = target.lifeToken();
         return r;
     }
 
-    static Record* search(std::vector<Record>& list, TweenId id) {
+    Record* search(std::vector<Record>& list, TweenId id) {
         auto it = std::lower_bound(list.begin(), list.end(), id,
-                                   [](const Record& r, TweenId v) { return r.id < v; });
-        return it != list.end() && it->id == id ? &*it : nullptr;
+                                   [this](const Record& r, TweenId v) { return cold(r).id < v; });
+        return it != list.end() && cold(*it).id == id ? &*it : nullptr;
     }
 
     Record* find(TweenId id) {
@@ -111,21 +159,20 @@ struct TweenSystem::Impl {
         return r && !r->dead && !gone(*r) ? r : nullptr;
     }
 
-    void retire(Record& r) {
-        r.dead = true;
-        --live;
-    }
+
 
     void sweep() {
         if (updating) return;  // update() compacts once at its end
-        std::erase_if(records, [](const Record& r) { return r.dead; });
+        compact(records);  // outside an update nothing waits in pending
+        dead = 0;
     }
 
     // Destroyed, or about to be: a tween has nothing left to animate on an object that is leaving
     // at the end of this frame, and its callbacks must not fire on it.
-    static bool gone(const Record& r) {
-        if (r.token && !r.token->target) return true;
-        for (const GameObject* g = r.holder; g; g = g->parent())
+    bool gone(const Record& r) const {
+        const Cold& c = cold(r);
+        if (c.token && !c.token->target) return true;
+        for (const GameObject* g = c.holder; g; g = g->parent())
             if (g->destroyRequested()) return true;
         return false;
     }
@@ -141,7 +188,7 @@ struct TweenSystem::Impl {
     }
 
     // Puts the tween's value for eased progress `e` on its target.
-    static void apply(Record& r, float e, bool done) {
+    void apply(Record& r, float e, bool done) {
         switch (r.kind) {
             case Kind::Jump: {
                 if (done) {
@@ -149,9 +196,9 @@ struct TweenSystem::Impl {
                     break;
                 }
                 glm::vec3 p = glm::mix(r.from, r.to, e);
-                const float arcs = e * static_cast<float>(r.count);
+                const float arcs = e * static_cast<float>(cold(r).count);
                 const float s = arcs - std::floor(arcs);
-                p.y += r.power * 4.0f * s * (1.0f - s);
+                p.y += cold(r).power * 4.0f * s * (1.0f - s);
                 setPos(r, p);
                 break;
             }
@@ -162,22 +209,23 @@ struct TweenSystem::Impl {
                 r.target->setLocalScale(done ? r.to : glm::mix(r.from, r.to, e));
                 break;
             case Kind::Rotate:
-                setRot(r, done ? r.qTo : glm::mix(r.qFrom, r.qPath, e));
+                setRot(r, done ? cold(r).qTo : glm::mix(cold(r).qFrom, cold(r).qPath, e));
                 break;
             case Kind::Shake: {
                 if (done) {
-                    r.target->setLocalRotation(r.qFrom);
+                    r.target->setLocalRotation(cold(r).qFrom);
                     break;
                 }
                 // Swings of 1 / (2 vibrato) s each: out along the swing's direction and back to
                 // rest, so a change of direction between two swings never jumps.
+                Cold& c = cold(r);
                 const double time = static_cast<double>(e) * r.duration;
-                const double swings = time * 2.0 * r.count;
+                const double swings = time * 2.0 * c.count;
                 const int k = static_cast<int>(swings);
-                while (r.swing < k) nextSwing(r);
+                while (c.swing < k) nextSwing(c);
                 const float arc = std::sin(glm::pi<float>() * static_cast<float>(swings - k));
-                const glm::vec3 deg = r.to * r.dir * (arc * (1.0f - e));
-                r.target->setLocalRotation(r.qFrom * glm::quat(glm::radians(deg)));
+                const glm::vec3 deg = r.to * c.dir * (arc * (1.0f - e));
+                r.target->setLocalRotation(c.qFrom * glm::quat(glm::radians(deg)));
                 break;
             }
             case Kind::Counter:
@@ -186,7 +234,7 @@ struct TweenSystem::Impl {
     }
 
     // A small generator per shake (xorshift32): uniform in [0, 1).
-    static float nextUnit(Record& r) {
+    static float nextUnit(Cold& r) {
         std::uint32_t x = r.seed;
         x ^= x << 13;
         x ^= x >> 17;
@@ -197,7 +245,7 @@ struct TweenSystem::Impl {
 
     // The next swing goes back the way the last one came, turned aside by up to `randomness`
     // degrees about a random axis square to it.
-    static void nextSwing(Record& r) {
+    static void nextSwing(Cold& r) {
         const glm::vec3 back = -r.dir;
         glm::vec3 side = glm::cross(back, glm::vec3(0.0f, 1.0f, 0.0f));
         if (glm::dot(side, side) < 1e-6f) side = glm::cross(back, glm::vec3(1.0f, 0.0f, 0.0f));
@@ -211,28 +259,36 @@ struct TweenSystem::Impl {
     }
 
     void step(double dt) {
+        const bool check = leaving;
+        leaving = false;
         const std::size_t n = records.size();
         for (std::size_t i = 0; i < n; ++i) {
             Record& r = records[i];
             if (r.dead) continue;
-            if (gone(r)) {
+            if ((check || leaving) && gone(r)) {
                 retire(r);
                 continue;
             }
             r.elapsed += dt;
             const bool done = !(r.duration > 0) || r.elapsed + kTimeEpsilon >= r.duration;
-            const float t = done ? 1.0f : static_cast<float>(r.elapsed / r.duration);
+            const float t = done ? 1.0f : static_cast<float>(r.elapsed * r.rate);
             const float e = done ? 1.0f : evaluateEase(r.ease, t);
-            apply(r, e, done);
+            if (r.kind == Kind::Move) setPos(r, done ? r.to : glm::mix(r.from, r.to, e));  // the common one
+            else apply(r, e, done);
+            if (!r.hasCalls) {
+                if (done) retire(r);
+                continue;
+            }
+            Cold& c = cold(r);
             if (r.kind == Kind::Counter) {
-                const double v = r.countFrom + (static_cast<double>(r.countTo) - r.countFrom) * e;
-                callSlot(r.onValue, done ? r.countTo : static_cast<int>(std::lround(v)));
+                const double v = c.countFrom + (static_cast<double>(c.countTo) - c.countFrom) * e;
+                callSlot(c.onValue, done ? c.countTo : static_cast<int>(std::lround(v)));
                 if (r.dead) continue;
             }
-            callSlot(r.onUpdate);
+            callSlot(c.onUpdate);
             if (r.dead || !done) continue;  // killed from its own callback: no completion
             retire(r);  // before onComplete, so the callback sees the tween as finished
-            callSlot(r.onComplete);
+            callSlot(c.onComplete);
         }
     }
 };
@@ -247,9 +303,9 @@ TweenId TweenSystem::jump(GameObject& target, const glm::vec3& end, float power,
     r.ease = ease;
     r.from = local ? target.localPosition() : target.position();
     r.to = end;
-    r.power = power;
-    r.count = std::max(numJumps, 1);
-    return r.id;
+    impl_->cold(r).power = power;
+    impl_->cold(r).count = std::max(numJumps, 1);
+    return impl_->cold(r).id;
 }
 
 TweenId TweenSystem::move(GameObject& target, const glm::vec3& end, float duration, bool local, Ease ease) {
@@ -258,7 +314,7 @@ TweenId TweenSystem::move(GameObject& target, const glm::vec3& end, float durati
     r.ease = ease;
     r.from = local ? target.localPosition() : target.position();
     r.to = end;
-    return r.id;
+    return impl_->cold(r).id;
 }
 
 TweenId TweenSystem::scale(GameObject& target, const glm::vec3& end, float duration, Ease ease) {
@@ -267,20 +323,21 @@ TweenId TweenSystem::scale(GameObject& target, const glm::vec3& end, float durat
     r.ease = ease;
     r.from = target.localScale();
     r.to = end;
-    return r.id;
+    return impl_->cold(r).id;
 }
 
 TweenId TweenSystem::rotate(GameObject& target, const glm::quat& end, float duration, bool local, Ease ease) {
     auto& r = impl_->addTransform(Kind::Rotate, target, duration);
     r.local = local;
     r.ease = ease;
-    r.qFrom = local ? target.localRotation() : target.rotation();
-    r.qTo = end;  // landed as given, so it ends exactly where a plain set would put it
+    Impl::Cold& c = impl_->cold(r);
+    c.qFrom = local ? target.localRotation() : target.rotation();
+    c.qTo = end;  // landed as given, so it ends exactly where a plain set would put it
     // q and -q are the same orientation; interpolating towards the one on our side of the
     // 4D sphere is what makes it the short way round.
     const glm::quat unit = glm::normalize(end);
-    r.qPath = glm::dot(r.qFrom, unit) < 0.0f ? -unit : unit;
-    return r.id;
+    c.qPath = glm::dot(c.qFrom, unit) < 0.0f ? -unit : unit;
+    return impl_->cold(r).id;
 }
 
 TweenId TweenSystem::shakeRotation(GameObject& target, float duration, const glm::vec3& strengthDegrees,
@@ -288,37 +345,46 @@ TweenId TweenSystem::shakeRotation(GameObject& target, float duration, const glm
     auto& r = impl_->addTransform(Kind::Shake, target, duration);
     r.local = true;
     r.ease = ease;
-    r.qFrom = target.localRotation();
+    Impl::Cold& c = impl_->cold(r);
+    c.qFrom = target.localRotation();
     r.to = strengthDegrees;
-    r.count = std::max(vibrato, 1);
-    r.randomness = std::clamp(std::isnan(randomness) ? 0.0f : randomness, 0.0f, 180.0f);
-    r.dir = glm::normalize(glm::vec3(1.0f));
+    c.count = std::max(vibrato, 1);
+    c.randomness = std::clamp(std::isnan(randomness) ? 0.0f : randomness, 0.0f, 180.0f);
+    c.dir = glm::normalize(glm::vec3(1.0f));
     // Any odd multiplier spreads consecutive ids over the state; xorshift needs a state other than 0.
-    r.seed = static_cast<std::uint32_t>(r.id * 2654435761u) | 1u;
-    return r.id;
+    c.seed = static_cast<std::uint32_t>(c.id * 2654435761u) | 1u;
+    return c.id;
 }
 
 TweenId TweenSystem::counter(int from, int to, float duration, std::function<void(int)> onUpdate,
                              const Object* owner, Ease ease) {
     auto& r = impl_->add(Kind::Counter, duration);
     r.ease = ease;
-    r.countFrom = from;
-    r.countTo = to;
-    r.onValue = std::move(onUpdate);
+    Impl::Cold& c = impl_->cold(r);
+    c.countFrom = from;
+    c.countTo = to;
+    c.onValue = std::move(onUpdate);
+    r.hasCalls = static_cast<bool>(c.onValue);
     if (owner) {
-        r.subject = owner;
-        r.holder = holderOf(owner);
-        r.token = owner->lifeToken();
+        c.subject = owner;
+        c.holder = holderOf(owner);
+        c.token = owner->lifeToken();
     }
-    return r.id;
+    return impl_->cold(r).id;
 }
 
 void TweenSystem::onUpdate(TweenId id, std::function<void()> fn) {
-    if (auto* r = impl_->find(id)) r->onUpdate = std::move(fn);
+    if (auto* r = impl_->find(id)) {
+        r->hasCalls = true;
+        impl_->cold(*r).onUpdate = std::move(fn);
+    }
 }
 
 void TweenSystem::onComplete(TweenId id, std::function<void()> fn) {
-    if (auto* r = impl_->find(id)) r->onComplete = std::move(fn);
+    if (auto* r = impl_->find(id)) {
+        r->hasCalls = true;
+        impl_->cold(*r).onComplete = std::move(fn);
+    }
 }
 
 void TweenSystem::kill(TweenId id) {
@@ -335,7 +401,7 @@ void TweenSystem::killOwner(const Object& owner) {
     bool any = false;
     for (auto* list : {&impl_->records, &impl_->pending})
         for (auto& r : *list)
-            if (!r.dead && r.subject == subject) {
+            if (!r.dead && impl_->cold(r).subject == subject) {
                 impl_->retire(r);
                 any = true;
             }
@@ -346,6 +412,8 @@ bool TweenSystem::isRunning(TweenId id) const { return impl_->find(id) != nullpt
 
 std::size_t TweenSystem::running() const { return impl_->live; }
 
+void TweenSystem::noteLeaving() { impl_->leaving = true; }
+
 void TweenSystem::update(double dt) {
     Impl& s = *impl_;
     if (s.updating) return;
@@ -353,8 +421,9 @@ void TweenSystem::update(double dt) {
     s.updating = true;
     s.step(dt);
     s.updating = false;
-    std::erase_if(s.records, [](const Impl::Record& r) { return r.dead; });
-    std::erase_if(s.pending, [](const Impl::Record& r) { return r.dead; });
+    s.compact(s.records);
+    s.compact(s.pending);
+    s.dead = 0;
     if (!s.pending.empty()) {
         s.records.insert(s.records.end(), std::make_move_iterator(s.pending.begin()),
                          std::make_move_iterator(s.pending.end()));

@@ -81,6 +81,10 @@ public:
     /// How many tweens are running; those of destroyed targets leave the count at the next update.
     std::size_t running() const;
 
+    /// Called by the engine whenever an object is destroyed or asked to be: only then does an
+    /// update look for tweens whose target or owner is leaving.
+    void noteLeaving();
+
     /// Advances every tween by `dt` seconds (negative counts as 0). Callbacks run inside this call;
     /// they may create, kill and set callbacks freely. A call from inside a callback does nothing.
     void update(double dt);
