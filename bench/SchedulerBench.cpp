@@ -1,5 +1,6 @@
-// Scheduled calls: schedule 10 000 calls by name and fire them, against a plain loop of the same
-// std::function calls.
+// Scheduled calls: schedule 10 000 calls by name and fire them, against the same calls kept by hand
+// as keys in a vector, the due ones sorted and called: what the scheduler wraps.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -68,16 +69,39 @@ void BM_ScheduledCallsFired(benchmark::State& state) {
 }
 BENCHMARK(BM_ScheduledCallsFired)->Unit(benchmark::kMicrosecond);
 
-void BM_RawFunctionCalls(benchmark::State& state) {
-    long fired = 0;
-    std::vector<std::function<void()>> calls(kComponents, [&fired] { ++fired; });
+// The floor: the same delays as plain keys in a vector; at the pass the due keys are taken out,
+// sorted by due time and order, and each one's step called. No names, no liveness, no cancelling.
+void BM_RawSortedKeys(benchmark::State& state) {
+    struct Key {
+        double due;
+        std::uint64_t seq;
+        std::uint32_t target;
+    };
+    sp::Engine engine;
+    const auto counters = makeCounters(engine);
+    std::vector<std::function<void()>> steps;
+    for (Counter* c : counters) steps.emplace_back([c] { ++c->fired; });
+    std::vector<Key> pending, due;
+    double now = 0;
+    std::uint64_t seq = 0;
     for (auto _ : state) {
         for (int k = 0; k < kCallsEach; ++k)
-            for (auto& c : calls) c();
-        benchmark::DoNotOptimize(fired);
+            for (int i = 0; i < kComponents; ++i)
+                pending.push_back({now + 0.001 * (1 + (i * 7 + k) % 50), ++seq, static_cast<std::uint32_t>(i)});
+        now += 1.0;
+        std::size_t kept = 0;
+        for (const Key& key : pending) {
+            if (key.due <= now) due.push_back(key);
+            else pending[kept++] = key;
+        }
+        pending.resize(kept);
+        std::sort(due.begin(), due.end(),
+                  [](const Key& a, const Key& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+        for (const Key& key : due) steps[key.target]();
+        due.clear();
     }
     state.SetItemsProcessed(state.iterations() * kComponents * kCallsEach);
 }
-BENCHMARK(BM_RawFunctionCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawSortedKeys)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

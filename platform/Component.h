@@ -106,6 +106,7 @@ private:
     GameObject* object_ = nullptr;
     std::string typeName_;
     std::vector<Step> steps_;
+    std::uint32_t scheduledSlots_ = 0;  // calls of it the scheduler holds (cancelled ones too)
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -99,7 +99,10 @@ void Engine::discardStaged(const std::vector<GameObject*>& roots) {
     };
     for (auto* r : roots) collect(r);
     for (auto* o : all) {
-        for (auto& c : o->components_) c->markDestroyed();
+        for (auto& c : o->components_) {
+            scheduler_.forget(*c);
+            c->markDestroyed();
+        }
         o->markDestroyed();
     }
     tweens_->noteLeaving();
@@ -231,6 +234,7 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
         gone.insert(o);
         for (auto& c : o->components_) {
             gone.insert(c.get());
+            scheduler_.forget(*c);
             c->markDestroyed();
         }
         o->live_ = false;

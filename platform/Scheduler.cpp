@@ -20,7 +20,8 @@ std::uint32_t Scheduler::store(Call&& c) {
 void Scheduler::schedule(Component& c, int stepIndex, double now, double delay, std::uint64_t frame) {
     auto& step = c.steps_[static_cast<std::size_t>(stepIndex)];
     ++step.pending;
-    const std::uint32_t slot = store(Call{&c, c.lifeToken(), stepIndex, step.generation, frame});
+    ++c.scheduledSlots_;
+    const std::uint32_t slot = store(Call{&c, stepIndex, step.generation, frame});
     const Key key{delay > 0 ? now + delay : now, ++seq_, slot};
     if (delay <= 0) {
         nextFrame_.push_back(key);
@@ -36,6 +37,12 @@ void Scheduler::cancel(Component& c, int stepIndex) {
     step.pending = 0;
 }
 
+void Scheduler::forget(const Component& c) {
+    if (c.scheduledSlots_ == 0) return;
+    for (Call& call : calls_)
+        if (call.target == &c) call.target = nullptr;
+}
+
 void Scheduler::cancelAll(Component& c) {
     for (std::size_t i = 0; i < c.steps_.size(); ++i) cancel(c, static_cast<int>(i));
 }
@@ -49,8 +56,7 @@ std::vector<Scheduler::Listed> Scheduler::list() const {
     keys.reserve(size());
     const auto live = [&](const Key& k) {
         const Call& c = calls_[k.slot];
-        return c.token && c.token->target &&
-               c.target->steps_[static_cast<std::size_t>(c.step)].generation == c.generation;
+        return c.target && c.target->steps_[static_cast<std::size_t>(c.step)].generation == c.generation;
     };
     for (const Key& k : pending_)
         if (live(k)) keys.push_back(k);
@@ -100,9 +106,10 @@ void Scheduler::fireDue(double now, std::uint64_t frame) {
     std::vector<Key> firing;
     firing.swap(due_);
     for (const Key& k : firing) {
-        Call call = std::move(calls_[k.slot]);
+        const Call call = calls_[k.slot];
         freeSlots_.push_back(k.slot);
-        if (!call.token->target) continue;  // component destroyed
+        if (!call.target) continue;  // component destroyed
+        --call.target->scheduledSlots_;
         auto& step = call.target->steps_[static_cast<std::size_t>(call.step)];
         if (step.generation != call.generation) continue;  // cancelled
         --step.pending;

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +29,8 @@ public:
     void cancel(Component& c, int stepIndex);
     /// Drops every pending call of `c`.
     void cancelAll(Component& c);
+    /// Called by the engine as `c` is destroyed: its calls are dropped quietly.
+    void forget(const Component& c);
     /// Number of pending calls of `c`'s step (cancelled ones excluded).
     int pending(const Component& c, int stepIndex) const;
 
@@ -60,8 +61,7 @@ private:
         std::uint32_t slot;
     };
     struct Call {
-        Component* target = nullptr;
-        std::shared_ptr<LifeToken> token;
+        Component* target = nullptr;   // cleared by forget when the component is destroyed
         int step = 0;
         std::uint32_t generation = 0;  // the step's cancel generation when scheduled
         std::uint64_t frame = 0;       // frame in which it was scheduled
