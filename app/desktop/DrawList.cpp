@@ -220,8 +220,7 @@ void DrawList::gather(const Engine& engine, const SceneCamera* camera) {
 void DrawList::gatherObject(const GameObject& obj, int& personIndex, bool partOfCharacter) {
     if (!obj.activeInHierarchy()) return;  // and so is everything under it
     if (!partOfCharacter) {
-        // A character and all it holds move: they never stand in anybody's way.
-        partOfCharacter = obj.getComponent<Animator>() != nullptr;
+        // A character (a Person shape) and all it holds move: they never stand in anybody's way.
         for (const auto& c : obj.components())
             if (const auto* shape = dynamic_cast<const Shape*>(c.get()); shape && shape->kind == Shape::Kind::Person)
                 partOfCharacter = true;

@@ -27,9 +27,10 @@ struct SceneCamera;
 ///
 /// Nobody is hidden behind the store: a tall, still shape that stands between the camera and a
 /// character's body (a wall, a machine, a shelf) is drawn see-through while it does, fading out
-/// and back in over a fraction of a second, and still casts its shadow. Still means not part of
-/// a character: nothing under an object with an Animator or a Person shape (what people carry).
-/// Tall means at least a third of that character's height.
+/// and back in over a fraction of a second; an upright box (a wall) keeps a solid foot, so the
+/// store's outline stays on the floor. Still means not part of a character:
+/// nothing on or under an object with a Person shape (what people carry). Tall means at least
+/// a third of that character's height.
 class DrawList {
 public:
     struct Instance {
