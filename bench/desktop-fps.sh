@@ -49,9 +49,10 @@ shape() {  # kind size offset colour
   echo ']}'
 } > "$work/Crowd.json"
 
-# Back and forth, so the crowd stays in view.
+# Back and forth, so the crowd stays in view; nothing past the run's end (60 frames a second).
+last=$(( (frames - 1) / 60 ))
 {
-  for t in $(seq 0 2 40); do
+  for t in $(seq 0 2 "$last"); do
     if [ $(( t / 2 % 2 )) = 0 ]; then echo "$t stick 1 0.2"; else echo "$t stick -1 -0.2"; fi
   done
 } > "$work/walk.txt"
