@@ -71,11 +71,14 @@ float sunlight(float facing) {
     vec3 p = vLight;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - mix(0.0025, 0.0008, facing);
-    // Four bilinear compares (sixteen depth tests) three quarters of a texel out each way: the
-    // edge ramps smoothly over a couple of texels instead of stepping along the map's grid.
-    vec2 t = uShadowTexel * 0.75;
-    return 0.25 * (texture(uShadowMap, vec3(p.x - t.x, p.y - t.y, z)) + texture(uShadowMap, vec3(p.x + t.x, p.y - t.y, z)) +
-                   texture(uShadowMap, vec3(p.x - t.x, p.y + t.y, z)) + texture(uShadowMap, vec3(p.x + t.x, p.y + t.y, z)));
+    // Three bilinear compares (twelve depth tests) on a triangle 0.85 texels round: the edge
+    // ramps smoothly over a couple of texels instead of stepping along the map's grid. Each
+    // compare is a tenth of a software frame; three cost what one did before the draw order
+    // and the cheaper lighting around them.
+    vec2 t = uShadowTexel;
+    return (texture(uShadowMap, vec3(p.x, p.y + 0.85 * t.y, z)) +
+            texture(uShadowMap, vec3(p.x - 0.74 * t.x, p.y - 0.43 * t.y, z)) +
+            texture(uShadowMap, vec3(p.x + 0.74 * t.x, p.y - 0.43 * t.y, z))) / 3.0;
 }
 
 void main() {

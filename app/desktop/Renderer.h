@@ -17,7 +17,7 @@ class Viewport;
 /// shapes nearest first, the large ones (floors, walls) after them so that only what still shows
 /// of those gets shaded, then the see-through ones. Each mesh is one instanced draw call per
 /// pass, so a full store costs a couple of dozen calls however many shapes it holds. Shadow edges
-/// are filtered over a few texels (four bilinear compares), so they ramp instead of stepping.
+/// are filtered over a few texels (three bilinear compares), so they ramp instead of stepping.
 ///
 /// The shader sources differ from GLSL ES 3.0 only in their #version line, so the same code
 /// serves a phone build. Every call needs the GL context current; init() first.
