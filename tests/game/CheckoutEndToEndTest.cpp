@@ -6,9 +6,7 @@
 // they are being collected, the game comes back with every bill counted exactly once: lying
 // there or in the balance.
 #include <csignal>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "SimRunFixture.h"
@@ -22,10 +20,7 @@ class CheckoutEndToEndTest : public sp::game::testing::SimRunFixture {
 protected:
     void SetUp() override {
         SimRunFixture::SetUp();
-        std::ifstream in(std::string(STACKSHOP_SOURCE_DIR) + "/tests/game/levels/Checkout.json");
-        std::stringstream level;
-        level << in.rdbuf();
-        levelsWith(level.str());
+        levelsWithTestLevel("Checkout.json");
         // Six comics of 10 and one game card of 20; each customer wants one item.
         auto save = sp::SqlitePrefs::open(path("save.sqlite"));
         save->setInt("1ShelfItemCount", 6);
@@ -35,26 +30,6 @@ protected:
         ASSERT_TRUE(save->flush());
     }
 
-    int play(const std::string& script) {
-        write("script.txt", script);
-        return run("--levels " + path("levels") + " --save " + path("save.sqlite") + " --script " + path("script.txt"));
-    }
-
-    /// The first component of `type` on the object named `name`, anywhere in the dump's tree.
-    static json component(const json& dump, const std::string& name, const std::string& type) {
-        std::function<json(const json&)> find = [&](const json& o) -> json {
-            if (o["name"] == name)
-                for (const json& c : o["components"])
-                    if (c["type"] == type) return c;
-            for (const json& ch : o["children"])
-                if (json f = find(ch); !f.is_null()) return f;
-            return json();
-        };
-        for (const json& root : dump["objects"])
-            if (json f = find(root); !f.is_null()) return f;
-        ADD_FAILURE() << "no " << type << " on " << name;
-        return json::object();
-    }
     static json registerIn(const json& dump) { return component(dump, "CashRegister", "CashRegister"); }
     /// Every object of the dump, with the customers and garbage pieces among them.
     static void eachObject(const json& dump, const std::function<void(const json&)>& fn) {
@@ -119,15 +94,12 @@ TEST_F(CheckoutEndToEndTest, ACardBuyerAndComicBuyersCompleteTheirVisitsAndEvery
     EXPECT_EQ(table["Garbages"], 1);
     EXPECT_EQ(table["SeatsTaken"], 1) << "its seat stays taken until the garbage is collected";
 
-    // Restarted: the landed bills are back; the player walks over the pile and is killed while
-    // the bills are still being collected.
-    ASSERT_EQ(play("0.5 dump " + path("back.json") + "\n"
-                   "1 tap BtnTapToStart\n"
-                   "1.5 stick 1 0\n"
-                   "2.1 stick 0 0\n"
-                   "2.9 dump " + path("collecting.json") + "\n"
-                   "2.9 kill\n"),
-              128 + SIGKILL);
+    // Restarted: the landed bills are back (dumped as the game comes up, into `start`); the
+    // player walks over the pile, and is killed while the bills are still being collected.
+    const auto overThePile = [&](const std::string& start) {
+        return "0.5 dump " + path(start) + "\n1 tap BtnTapToStart\n1.5 stick 1 0\n2.1 stick 0 0\n";
+    };
+    ASSERT_EQ(play(overThePile("back.json") + "2.9 dump " + path("collecting.json") + "\n2.9 kill\n"), 128 + SIGKILL);
     const json back = read("back.json"), collecting = read("collecting.json");
     EXPECT_EQ(registerIn(back)["Moneys"], 8) << "no landed bill is lost";
     EXPECT_GT(collecting["currency"], 0) << "killed with some bills collected";
@@ -135,13 +107,7 @@ TEST_F(CheckoutEndToEndTest, ACardBuyerAndComicBuyersCompleteTheirVisitsAndEvery
     EXPECT_EQ(billsCounted(collecting), 8);
 
     // Restarted again: what was collected is in the balance and nowhere else.
-    ASSERT_EQ(play("0.5 dump " + path("after.json") + "\n"
-                   "1 tap BtnTapToStart\n"
-                   "1.5 stick 1 0\n"
-                   "2.1 stick 0 0\n"
-                   "4 dump " + path("done.json") + "\n"
-                   "4 quit\n"),
-              0);
+    ASSERT_EQ(play(overThePile("after.json") + "4 dump " + path("done.json") + "\n4 quit\n"), 0);
     const json after = read("after.json"), done = read("done.json");
     EXPECT_EQ(billsCounted(after), 8) << "no bill counted twice, none lost";
     EXPECT_EQ(registerIn(done)["Moneys"], 0);

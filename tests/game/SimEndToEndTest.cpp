@@ -3,13 +3,9 @@
 // refusals of bad input.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <csignal>
 #include <filesystem>
-#include <functional>
 #include <fstream>
-#include <sstream>
-
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -101,15 +97,6 @@ constexpr const char* kPadStore = R"({"objects": [
   {"id": "comic", "name": "Comic", "components": [{"type": "ComicBook", "ItemType": "ComicBook"}]},
   {"id": "note", "name": "Note", "components": [{"type": "Money"}]}]})";
 
-// The Machine component of the object named `name` in a state dump.
-json machineIn(const json& dump, const std::string& name) {
-    for (const json& o : dump["objects"])
-        if (o["name"] == name)
-            for (const json& c : o["components"])
-                if (c["type"] == "Machine") return c;
-    return json();
-}
-
 TEST_F(SimEndToEndTest, MoneySpentOnAPadAndAPileSurviveAKillTogetherWithWhatTheyPaidFor) {
     levelsWith(kPadStore);
     {
@@ -117,13 +104,12 @@ TEST_F(SimEndToEndTest, MoneySpentOnAPadAndAPileSurviveAKillTogetherWithWhatThey
         save->setInt("CurrencyInt", 150);
         ASSERT_TRUE(save->flush());
     }
-    const std::string args = "--levels " + path("levels") + " --save " + path("save.sqlite") + " --script ";
     // Onto the pad (it counts for 2 s from about 2 s) and killed halfway through.
     const std::string walkOn = "1 tap BtnTapToStart\n1.5 stick 0 1\n2.3 stick 0 0\n";
-    write("mid.txt", walkOn + "3 dump " + path("mid.json") + "\n3 kill\n");
-    write("look.txt", "0.5 dump " + path("after.json") + "\n0.5 quit\n");
-    ASSERT_EQ(run(args + path("mid.txt")), 128 + SIGKILL);
-    ASSERT_EQ(run(args + path("look.txt")), 0);
+    const std::string look = "0.5 dump " + path("after.json") + "\n0.5 quit\n";
+    ASSERT_EQ(play(walkOn + "3 dump " + path("mid.json") + "\n3 kill\n"), 128 + SIGKILL);
+    ASSERT_EQ(play(look), 0);
+    const auto machineIn = [](const json& dump, const std::string& name) { return component(dump, name, "Machine"); };
     const json mid = read("mid.json"), after = read("after.json");
     const int left = machineIn(after, "PricedMachine")["Cost"];
     EXPECT_GT(left, 0);
@@ -135,9 +121,8 @@ TEST_F(SimEndToEndTest, MoneySpentOnAPadAndAPileSurviveAKillTogetherWithWhatThey
         << "the pile shown when killed comes back";
 
     // Back on the pad to the end of the count-down, and killed once it has bought the machine.
-    write("bought.txt", walkOn + "5 kill\n");
-    ASSERT_EQ(run(args + path("bought.txt")), 128 + SIGKILL);
-    ASSERT_EQ(run(args + path("look.txt")), 0);
+    ASSERT_EQ(play(walkOn + "5 kill\n"), 128 + SIGKILL);
+    ASSERT_EQ(play(look), 0);
     const json bought = read("after.json");
     EXPECT_EQ(machineIn(bought, "PricedMachine")["CurrentState"], "Active");
     EXPECT_EQ(machineIn(bought, "PricedMachine")["Cost"], 0);
@@ -177,20 +162,12 @@ TEST_F(SimEndToEndTest, SavedStaffComeBackAtEveryStartAndThePoolsShowInTheDump) 
         SCOPED_TRACE(run);
         ASSERT_EQ(this->run("--save " + path("save.sqlite") + " --script " + path("play.txt")), 0);
         const json menu = read("menu.json"), play = read("play.json");
-        std::function<const json*(const json&)> pools = [&](const json& o) -> const json* {
-            for (const json& c : o["components"])
-                if (c["type"] == "ObjectPoolingManager") return &c;
-            for (const json& ch : o["children"])
-                if (const json* f = pools(ch)) return f;
-            return nullptr;
-        };
-        const json *before = nullptr, *after = nullptr;
-        for (const json& root : menu["objects"]) before = before ? before : pools(root);
-        for (const json& root : play["objects"]) after = after ? after : pools(root);
-        ASSERT_TRUE(before && after);
-        EXPECT_EQ((*before)["EmployeePool"]["active"], 0) << "nobody before play";
-        EXPECT_EQ((*after)["EmployeePool"]["active"], 2);
-        EXPECT_EQ((*after)["CustomerPool"]["count"], (*after)["ItemCount"]);
+        const json before = component(menu, "Pools", "ObjectPoolingManager");
+        const json after = component(play, "Pools", "ObjectPoolingManager");
+        ASSERT_FALSE(before.empty() || after.empty());
+        EXPECT_EQ(before["EmployeePool"]["active"], 0) << "nobody before play";
+        EXPECT_EQ(after["EmployeePool"]["active"], 2);
+        EXPECT_EQ(after["CustomerPool"]["count"], after["ItemCount"]);
         EXPECT_EQ(play["prefs"]["EmployeeCount"], 2);
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -42,6 +43,19 @@ protected:
         write("levels/Store.json", store);
         return path("levels");
     }
+    /// levelsWith one of the test levels in tests/game/levels (`file` is its name there).
+    std::string levelsWithTestLevel(const std::string& file) const {
+        std::ifstream in(std::filesystem::path(STACKSHOP_SOURCE_DIR) / "tests" / "game" / "levels" / file);
+        std::stringstream level;
+        level << in.rdbuf();
+        return levelsWith(level.str());
+    }
+    /// Plays `script` (written to script.txt) on the levels folder and the save ("save.sqlite")
+    /// here; returns the runner's exit code.
+    int play(const std::string& script) const {
+        write("script.txt", script);
+        return run("--levels " + path("levels") + " --save " + path("save.sqlite") + " --script " + path("script.txt"));
+    }
     /// Runs the runner; returns its exit code (128 + signal when killed), its stderr and stdout.
     int run(const std::string& args, std::string* err = nullptr, std::string* out = nullptr) const {
         const std::string errFile = path("stderr.txt"), outFile = path("stdout.txt");
@@ -58,6 +72,22 @@ protected:
         if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
         if (WIFEXITED(status) && WEXITSTATUS(status) > 128) return WEXITSTATUS(status);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    /// The first component of `type` on the object named `name`, anywhere in the dump's tree.
+    static nlohmann::json component(const nlohmann::json& dump, const std::string& name, const std::string& type) {
+        std::function<nlohmann::json(const nlohmann::json&)> find = [&](const nlohmann::json& o) -> nlohmann::json {
+            if (o["name"] == name)
+                for (const nlohmann::json& c : o["components"])
+                    if (c["type"] == type) return c;
+            for (const nlohmann::json& ch : o["children"])
+                if (nlohmann::json f = find(ch); !f.is_null()) return f;
+            return nlohmann::json();
+        };
+        for (const nlohmann::json& root : dump["objects"])
+            if (nlohmann::json f = find(root); !f.is_null()) return f;
+        ADD_FAILURE() << "no " << type << " on " << name;
+        return nlohmann::json::object();
     }
 
     inline static const std::string kSim = std::string(STACKSHOP_BINARY_DIR) + "/app/sim/stackshop-sim";

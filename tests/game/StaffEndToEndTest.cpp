@@ -4,9 +4,7 @@
 // balance plus what was bought equal to the money there was, and with the pad, the machine, the
 // staff and their upgrades at the level that was paid for.
 #include <csignal>
-#include <fstream>
-#include <functional>
-#include <sstream>
+#include <filesystem>
 #include <string>
 
 #include "SimRunFixture.h"
@@ -22,10 +20,7 @@ class StaffEndToEndTest : public sp::game::testing::SimRunFixture {
 protected:
     void SetUp() override {
         SimRunFixture::SetUp();
-        std::ifstream in(std::string(STACKSHOP_SOURCE_DIR) + "/tests/game/levels/Staff.json");
-        std::stringstream level;
-        level << in.rdbuf();
-        levelsWith(level.str());
+        levelsWithTestLevel("Staff.json");
     }
 
     /// A save holding only the money.
@@ -37,29 +32,10 @@ protected:
         save->setInt("CurrencyInt", kMoney);
         ASSERT_TRUE(save->flush());
     }
-    int play(const std::string& script) {
-        write("script.txt", script);
-        return run("--levels " + path("levels") + " --save " + path("save.sqlite") + " --script " + path("script.txt"));
-    }
     /// Starts the game again and dumps it once play has begun (the saved staff are hired then).
     json restart() {
         EXPECT_EQ(play("0.5 tap BtnTapToStart\n0.7 dump " + path("after.json") + "\n0.7 quit\n"), 0);
         return read("after.json");
-    }
-
-    static json component(const json& dump, const std::string& name, const std::string& type) {
-        std::function<json(const json&)> find = [&](const json& o) -> json {
-            if (o["name"] == name)
-                for (const json& c : o["components"])
-                    if (c["type"] == type) return c;
-            for (const json& ch : o["children"])
-                if (json f = find(ch); !f.is_null()) return f;
-            return json();
-        };
-        for (const json& root : dump["objects"])
-            if (json f = find(root); !f.is_null()) return f;
-        ADD_FAILURE() << "no " << type << " on " << name;
-        return json::object();
     }
 };
 
