@@ -18,14 +18,15 @@ build: setup
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
-# The browser build into build/web: the page, its script, its wasm, the levels.
+# The browser build into build/web: the page, its script, its wasm, the levels; then what a
+# phone downloads (`make test` builds it without that report: compressing it takes seconds).
 web: setup-web
 	@$(MAKE) --no-print-directory web-only
+	@bash scripts/web-size build/web
 
 web-only:
 	emcmake cmake --preset web >/dev/null
 	cmake --build --preset web -j $(JOBS)
-	@bash scripts/web-size build/web
 
 play: build
 	@bash scripts/play build/$(PRESET)
