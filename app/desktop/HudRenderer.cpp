@@ -57,14 +57,10 @@ ImFont* HudRenderer::boldFor(float pixels) const {
     return bold_[2];
 }
 
-void HudRenderer::gearRect(const Viewport& viewport, glm::vec2& min, glm::vec2& max) {
-    UiLayout::fallbackGear(viewport, min, max);
-}
-
 bool HudRenderer::inGear(const UiLayout& layout, const Viewport& viewport, glm::vec2 p) {
     if (layout.settingsButton()) return false;
     glm::vec2 lo, hi;
-    gearRect(viewport, lo, hi);
+    UiLayout::fallbackGear(viewport, lo, hi);
     return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
 }
 
@@ -199,7 +195,7 @@ void HudRenderer::draw(const UiLayout& layout, const Viewport& viewport, const U
     }
     if (!layout.settingsButton()) {
         glm::vec2 lo, hi;
-        gearRect(viewport, lo, hi);
+        UiLayout::fallbackGear(viewport, lo, hi);
         gear(dl, lo, hi, gearHover && mouse.x >= lo.x && mouse.x <= hi.x && mouse.y >= lo.y && mouse.y <= hi.y);
     }
 }

@@ -39,9 +39,8 @@ public:
     /// refused a flush). Drawn over the scene's UI; it takes no pointer.
     void notice(const Viewport& viewport, const std::string& message) const;
 
-    /// Our own settings gear, in window points: top right of the window (UiLayout::fallbackGear).
-    static void gearRect(const Viewport& viewport, glm::vec2& min, glm::vec2& max);
-    /// Whether `point` is on our own gear (shown only when the scene has no settings button).
+    /// Whether `point` is on our own gear (shown only when the scene has no settings button),
+    /// which sits at UiLayout::fallbackGear.
     static bool inGear(const UiLayout& layout, const Viewport& viewport, glm::vec2 point);
     static bool isSettingsButton(const UiButton& button);
 
