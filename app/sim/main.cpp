@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kBadInput = 2;
+constexpr const char* kProgram = "stackshop-sim";
 
 // --seconds as it reads in messages.
 std::string argSeconds(const sp::sim::SimOptions& o) {
@@ -29,7 +30,6 @@ std::string argSeconds(const sp::sim::SimOptions& o) {
     std::snprintf(buf, sizeof buf, "%g", o.seconds);
     return buf;
 }
-constexpr const char* kProgram = "stackshop-sim";
 
 std::string defaultLevels() {
 #ifdef STACKSHOP_SOURCE_DIR
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto opts = sp::sim::SimOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!opts) {
-        std::fprintf(stderr, "stackshop-sim: %s\n%s", error.c_str(), sp::sim::SimOptions::usage());
+        std::fprintf(stderr, "%s: %s\n%s", kProgram, error.c_str(), sp::sim::SimOptions::usage());
         return kBadInput;
     }
     if (opts->help) {
@@ -73,23 +73,23 @@ int main(int argc, char** argv) {
     if (opts->levels.empty()) opts->levels = defaultLevels();
     const std::string firstScene = std::string(sp::game::kFirstScene) + ".json";
     if (!std::filesystem::is_regular_file(std::filesystem::path(opts->levels) / firstScene)) {
-        std::fprintf(stderr, "stackshop-sim: --levels %s: no %s there\n", opts->levels.c_str(), firstScene.c_str());
+        std::fprintf(stderr, "%s: --levels %s: no %s there\n", kProgram, opts->levels.c_str(), firstScene.c_str());
         return kBadInput;
     }
     std::optional<sp::app::Script> script;
     if (!opts->script.empty()) {
         script = sp::app::Script::load(opts->script, error);
         if (!script) {
-            std::fprintf(stderr, "stackshop-sim: %s\n", error.c_str());
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
             return kBadInput;
         }
         // Without --seconds the run lasts until the script's last command; a --seconds that
         // ends the run before a command would drop it unseen, so it is refused.
         if (!opts->secondsGiven) {
             opts->seconds = std::max(opts->seconds, script->lastTime());
-        } else if (const std::string late = script->firstCommandAfter(opts->seconds, "--seconds " + sp::app::printable(argSeconds(*opts)));
+        } else if (const std::string late = script->firstCommandAfter(opts->seconds, "--seconds " + argSeconds(*opts));
                    !late.empty()) {
-            std::fprintf(stderr, "stackshop-sim: %s\n", late.c_str());
+            std::fprintf(stderr, "%s: %s\n", kProgram, late.c_str());
             return kBadInput;
         }
     }
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         if (opts->fresh) engine.setPrefs(std::make_unique<sp::MemoryPrefs>());
         else engine.setPrefs(sp::SqlitePrefs::open(opts->save));
     } catch (const sp::PrefsError& e) {
-        std::fprintf(stderr, "stackshop-sim: %s\n", e.what());
+        std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
         return kBadInput;
     }
 
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         }
         if (script && !quitByScript) script->apply(engine, actions);  // commands due at the very end
     } catch (const sp::SceneError& e) {
-        std::fprintf(stderr, "stackshop-sim: %s\n", e.what());
+        std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
         return kBadInput;
     }
 
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     const glm::vec3 playerAt = player ? player->gameObject()->position() : glm::vec3(0.0f);
     const bool flushed = engine.quit();
 
-    std::printf("stackshop-sim report\n");
+    std::printf("%s report\n", kProgram);
     std::printf("  game time      %.2f s in %llu frames (%.3f s wall, %.0fx real time)\n", engine.clock().frameTime,
                 static_cast<unsigned long long>(engine.clock().frame), wall,
                 wall > 0 ? engine.clock().frameTime / wall : 0.0);
