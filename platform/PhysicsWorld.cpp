@@ -140,16 +140,10 @@ struct PhysicsWorld::Impl {
 
     private:
         void report(b2Contact* contact, bool begin) {
-            b2Fixture* a = contact->GetFixtureA();
-            b2Fixture* b = contact->GetFixtureB();
-            if (!a->IsSensor() && !b->IsSensor()) {
-                if (begin)
-                    impl_.events.push_back({ContactEvent::Kind::Collision, impl_.userOf(a), impl_.userOf(b)});
-                return;
-            }
-            if (!a->IsSensor()) std::swap(a, b);
-            impl_.events.push_back({begin ? ContactEvent::Kind::TriggerEnter : ContactEvent::Kind::TriggerLeave,
-                                    impl_.userOf(a), impl_.userOf(b)});
+            const auto a = static_cast<ShapeId>(contact->GetFixtureA()->GetUserData().pointer);
+            const auto b = static_cast<ShapeId>(contact->GetFixtureB()->GetUserData().pointer);
+            if (begin) impl_.begin(a, b);
+            else impl_.leave(a, b);
         }
 
         Impl& impl_;
@@ -234,8 +228,6 @@ struct PhysicsWorld::Impl {
             if (table[i].generation + 1 < kGenerations) free.push_back(i);
         freed.clear();
     }
-
-    uint64_t userOf(b2Fixture* f) const { return shapes[slotOf(f->GetUserData().pointer)].user; }
 
     b2Filter filterOf(int layer) const {
         b2Filter f;
@@ -563,6 +555,8 @@ struct PhysicsWorld::Impl {
         std::erase(shapes[slotOf(b)].touching, a);
     }
 
+    // A contact's events, the same for Box2D's (from the listener) and the mover's: a collision
+    // reports its begin only, a trigger its enter and leave with the sensor first.
     void begin(ShapeId a, ShapeId b) {
         const Shape& sa = shapes[slotOf(a)];
         const Shape& sb = shapes[slotOf(b)];
@@ -577,7 +571,7 @@ struct PhysicsWorld::Impl {
     void leave(ShapeId a, ShapeId b) {
         const Shape& sa = shapes[slotOf(a)];
         const Shape& sb = shapes[slotOf(b)];
-        if (!sa.sensor && !sb.sensor) return;  // collisions report their begin only
+        if (!sa.sensor && !sb.sensor) return;
         const bool aIsSensor = sa.sensor;
         events.push_back({ContactEvent::Kind::TriggerLeave, aIsSensor ? sa.user : sb.user, aIsSensor ? sb.user : sa.user});
     }
