@@ -86,12 +86,10 @@ std::uint32_t handleOf(std::size_t slot, std::uint32_t generation) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    // A static shape near a character, with what the tests need at hand.
+    // A static shape near a character, with its box at hand.
     struct Near {
         ShapeId id;
         b2AABB box;
-        bool sensor;
-        int layer;
     };
     struct Body {
         std::uint32_t generation = 0;  // of its slot
@@ -410,7 +408,7 @@ struct PhysicsWorld::Impl {
         c.nearby.clear();
         for (ShapeId id : scratch) {
             const Shape& o = shapes[slotOf(id)];
-            c.nearby.push_back({id, o.fixture->GetAABB(0), o.sensor, o.layer});
+            c.nearby.push_back({id, o.fixture->GetAABB(0)});
         }
     }
 
@@ -430,6 +428,16 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Fills `hits` with what a character may meet within `box`: the cached neighbours whose boxes
+    // overlap it, and the others.
+    void gather(Body& c, BodyId id, const b2AABB& box) {
+        ensureNearby(c, box);
+        hits.clear();
+        for (const Near& n : c.nearby)
+            if (b2TestOverlap(n.box, box)) hits.push_back(n.id);
+        others(id, box, c.allLayers, hits);
+    }
+
     void moveCharacter(Body& c, BodyId id) {
         const b2Vec2 start = c.pos;
         const b2Vec2 goal = toB2(c.target);
@@ -437,12 +445,7 @@ struct PhysicsWorld::Impl {
         b2AABB sweep = boxOf(c, start);
         sweep.Combine(boxOf(c, goal));
         sweep = grow(sweep, kTouchSlop);
-        // What the move may meet: the neighbours whose boxes the sweep overlaps, and the others.
-        ensureNearby(c, sweep);
-        hits.clear();
-        for (const Near& n : c.nearby)
-            if (b2TestOverlap(n.box, sweep)) hits.push_back(n.id);
-        others(id, sweep, c.allLayers, hits);
+        gather(c, id, sweep);  // what the move may meet
         b2Vec2 pos = goal;
         if (c.solidLayers) {
             solids.clear();
@@ -496,12 +499,7 @@ struct PhysicsWorld::Impl {
     // Brings the contacts of a character up to date: new ones begin, lost ones end.
     void refreshContacts(Body& c, BodyId id) {
         if (c.shapes.empty()) return;
-        const b2AABB box = grow(boxOf(c, c.pos), kTouchSlop);
-        ensureNearby(c, box);
-        hits.clear();
-        for (const Near& n : c.nearby)
-            if (b2TestOverlap(n.box, box)) hits.push_back(n.id);
-        others(id, box, c.allLayers, hits);
+        gather(c, id, grow(boxOf(c, c.pos), kTouchSlop));
         settleContacts(c, hits);
     }
 
