@@ -61,20 +61,18 @@ void PhysicsSystem::enableBody(Rigidbody& rb, bool on) {
         rb.synced_ = {p.x, p.z};
     }
     if (!rb.body_) return;
-    world_.setEnabled(rb.body_, on);
-    if (on != rb.listed_) {
-        rb.listed_ = on;
+    if (on != world_.isEnabled(rb.body_)) {  // a body switched on is in active_
         if (on) active_.push_back(&rb);
         else std::erase(active_, &rb);
     }
+    world_.setEnabled(rb.body_, on);
     if (!on) deliverEvents();
 }
 
 void PhysicsSystem::destroyBody(Rigidbody& rb) {
     if (!rb.body_) return;
+    if (world_.isEnabled(rb.body_)) std::erase(active_, &rb);
     world_.destroyBody(rb.body_);
-    if (rb.listed_) std::erase(active_, &rb);
-    rb.listed_ = false;
     --bodyCount_;
     rb.body_ = 0;
     deliverEvents();

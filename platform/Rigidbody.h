@@ -50,7 +50,6 @@ public:
 private:
     friend class PhysicsSystem;
     BodyId body_ = 0;
-    bool listed_ = false;     // in the physics' list of bodies switched on
     glm::vec2 synced_{0.0f};  // where the body was last put, in the plane: moved since = teleport
     bool hasPendingHeight_ = false;  // a move is pending (its height applies with it)
     float pendingHeight_ = 0;
