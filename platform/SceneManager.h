@@ -45,7 +45,6 @@ public:
 
     /// The scene loaded last.
     const std::string& activeScene() const { return active_; }
-    /// Scenes loaded so far, in order (for reports).
     /// The scenes loaded last, oldest first: the kHistoryKept most recent (for reports; a game
     /// that reloads its level for hours keeps no more).
     const std::vector<std::string>& history() const { return history_; }
