@@ -6,22 +6,16 @@
 //   node bench/web-fps.mjs [WEB_DIR] [SECONDS]
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { createRequire } from 'node:module';
+import { launchChromium } from '../tests/web/chromium.mjs';
+import { serve } from '../tests/web/serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const require = createRequire(join(here, '..', 'tests', 'web', 'package.json'));
-const { chromium } = require('playwright-core');
-const { serve } = await import(join(here, '..', 'tests', 'web', 'serve.mjs'));
 
 const webDir = resolve(process.argv[2] || join(here, '..', 'build', 'web'));
 const seconds = Number(process.argv[3] || 10);
 
 const { server, url } = await serve(webDir);
-const browser = await chromium.launch({
-  executablePath: process.env.STACKSHOP_CHROMIUM || '/usr/bin/chromium',
-  args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-         ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
-});
+const browser = await launchChromium();
 try {
   const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
   const state = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._stackshop_state())));

@@ -18,12 +18,11 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const webDir = resolve(process.argv[2] || join(here, '..', '..', 'build', 'web'));
-const chromiumPath = process.env.STACKSHOP_CHROMIUM || '/usr/bin/chromium';
 const saveKey = 'stackshop-save';
 // A save as the page writes it (SnapshotPrefs): money and a level the game can't reach by itself
 // in a few seconds of play, so their coming back is the save's doing.
@@ -34,12 +33,7 @@ let server, url, browser;
 before(async () => {
   assert.ok(existsSync(join(webDir, 'index.html')), `${webDir}/index.html is missing: run make web`);
   ({ server, url } = await serve(webDir));
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    // SwiftShader: WebGL 2 on the CPU. The sandbox needs a user other than root.
-    args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {
