@@ -35,11 +35,13 @@ play-web: web
 	@node tests/web/serve.mjs build/web $(PORT)
 
 # The whole suite. Setup installs emscripten and Chromium for the browser test; where they can't
-# be had, the rest of the suite runs without it (and says so).
+# be had, the rest of the suite runs without it (and says so), and the browser version is not
+# built for nothing: it is built when the browser test is there to run (tests/CMakeLists.txt).
 test:
 	@bash scripts/setup --web || echo "test: no browser tools here: the browser test is left out" >&2
 	@$(MAKE) --no-print-directory build
-	@if command -v em++ >/dev/null && command -v chromium >/dev/null; then \
+	@if command -v em++ >/dev/null && command -v chromium >/dev/null && command -v node >/dev/null && \
+	  [ -f tests/web/node_modules/playwright-core/package.json ]; then \
 	  $(MAKE) --no-print-directory web-only; fi
 	ctest --preset $(PRESET) -j $(JOBS)
 
