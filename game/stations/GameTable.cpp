@@ -33,17 +33,10 @@ bool present(const Character* c) { return c && c->alive() && c->gameObject()->ac
 }  // namespace
 
 GameTable::GameTable()
-    : _unlock(*this, Cost, _tween, AnimController, TxtCost, PaidUnlock::kTablePad,
-              PaidUnlock::Hooks{
-                  [this] { return Passive.get(); },
-                  [this] {
-                      engine().prefs().setInt(_costInt, Cost);
-                      engine().prefs().setInt(_currentstateInt, static_cast<int>(CurrentState));
-                  },
-                  [this] { SetCurrentState(InteractableState::Active, false); },
-                  {}}) {
+    : _unlock(*this, Cost, _tween, AnimController, TxtCost,
+              {Passive, CurrentState, _costInt, _currentstateInt, PadFill}, PaidUnlock::kTablePad,
+              {.Paid = [this] { SetCurrentState(InteractableState::Active, false); }}) {
     defineStep(kTick, [this] { InvokeInteraction(); });
-    _unlock.SetPadFill(&PadFill);
 }
 
 // ---- lifecycle ---------------------------------------------------------------------------------
@@ -77,21 +70,12 @@ void GameTable::onApplicationQuit() {
 // ---- saving ------------------------------------------------------------------------------------
 
 void GameTable::SaveObjectData() {
-    PrefsStore& prefs = engine().prefs();
-    prefs.setInt(_costInt, Cost);
-    prefs.setInt(_currentstateInt, static_cast<int>(CurrentState));
-    prefs.flush();
+    _unlock.SaveState();
+    engine().prefs().flush();
 }
 
 void GameTable::LoadObjectData() {
-    PrefsStore& prefs = engine().prefs();
-    // Values that cannot come from this game (a negative price, an unknown state) are ignored:
-    // the scene's stand.
-    if (prefs.hasKey(_costInt) && prefs.getInt(_costInt) >= 0) Cost = prefs.getInt(_costInt);
-    if (prefs.hasKey(_currentstateInt)) {
-        const int s = prefs.getInt(_currentstateInt);
-        if (s == 0 || s == 1) CurrentState = static_cast<InteractableState>(s);
-    }
+    _unlock.LoadState();  // a negative price or an unknown state is ignored: the scene's stand
     _loaded = true;
     SetCurrentState(CurrentState, true);
 }

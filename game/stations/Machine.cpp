@@ -26,18 +26,11 @@ namespace sp::game {
 using Keys = GlobalConsts::Keys;
 
 Machine::Machine()
-    : _unlock(*this, Cost, _tween, AnimController, TxtCost, PaidUnlock::kStationPad,
-              PaidUnlock::Hooks{
-                  [this] { return Passive.get(); },
-                  [this] {
-                      engine().prefs().setInt(_costInt, Cost);
-                      engine().prefs().setInt(_currentstateInt, static_cast<int>(CurrentState));
-                  },
-                  [this] { SetCurrentState(InteractableState::Active, false); },
-                  {}}) {
+    : _unlock(*this, Cost, _tween, AnimController, TxtCost,
+              {Passive, CurrentState, _costInt, _currentstateInt, PadFill}, PaidUnlock::kStationPad,
+              {.Paid = [this] { SetCurrentState(InteractableState::Active, false); }}) {
     defineStep("InvokeInteraction", [this] { InvokeInteraction(); });
     defineStep("ProduceItem", [this] { ProduceItem(); });
-    _unlock.SetPadFill(&PadFill);
 }
 
 // ---- lifecycle ---------------------------------------------------------------------------------
@@ -77,8 +70,7 @@ void Machine::onApplicationQuit() {
 
 void Machine::SaveObjectData() {
     PrefsStore& prefs = engine().prefs();
-    prefs.setInt(_costInt, Cost);
-    prefs.setInt(_currentstateInt, static_cast<int>(CurrentState));
+    _unlock.SaveState();
     // While the load is putting the saved pile back, the saved pile, interval and capacity stay
     // as they are: they are what is about to be shown.
     if (!_restoring) {
@@ -94,11 +86,7 @@ void Machine::LoadObjectData() {
     PrefsStore& prefs = engine().prefs();
     // Values that cannot come from this game (a negative price, an unknown state, an interval of
     // 0 or less, a negative capacity) are ignored: the scene's stand.
-    if (prefs.hasKey(_costInt) && prefs.getInt(_costInt) >= 0) Cost = prefs.getInt(_costInt);
-    if (prefs.hasKey(_currentstateInt)) {
-        const int s = prefs.getInt(_currentstateInt);
-        if (s == 0 || s == 1) CurrentState = static_cast<InteractableState>(s);
-    }
+    _unlock.LoadState();
     // Taken before the state change below, whose save rewrites the keys.
     int pile = 0;
     game::ItemType pileType = game::ItemType::None;

@@ -15,6 +15,7 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Prefs.h"
 #include "platform/Ui.h"
 
 namespace sp::game {
@@ -35,6 +36,32 @@ PaidUnlock::PaidUnlock(Component& station, int& cost, TweenId& tween, WeakRef<An
       txtCost_(txtCost),
       rules_(rules),
       hooks_(std::move(hooks)) {}
+
+PaidUnlock::PaidUnlock(Component& station, int& cost, TweenId& tween, WeakRef<Animator>& animController,
+                       WeakRef<UiText>& txtCost, Bought bought, Rules rules, Hooks hooks)
+    : PaidUnlock(station, cost, tween, animController, txtCost, rules, std::move(hooks)) {
+    padFill_ = &bought.PadFill;
+    state_ = &bought.CurrentState;
+    costKey_ = &bought.CostKey;
+    stateKey_ = &bought.StateKey;
+    if (!hooks_.BillTarget) hooks_.BillTarget = [pad = &bought.Passive] { return pad->get(); };
+    if (!hooks_.SaveSpend) hooks_.SaveSpend = [this] { SaveState(); };
+}
+
+void PaidUnlock::SaveState() {
+    PrefsStore& prefs = station_.engine().prefs();
+    prefs.setInt(*costKey_, cost_);
+    prefs.setInt(*stateKey_, static_cast<int>(*state_));
+}
+
+void PaidUnlock::LoadState() {
+    PrefsStore& prefs = station_.engine().prefs();
+    if (prefs.hasKey(*costKey_) && prefs.getInt(*costKey_) >= 0) cost_ = prefs.getInt(*costKey_);
+    if (prefs.hasKey(*stateKey_)) {
+        const int s = prefs.getInt(*stateKey_);
+        if (s == 0 || s == 1) *state_ = static_cast<InteractableState>(s);
+    }
+}
 
 float PaidUnlock::Duration(int price, bool moneyShort, bool slowWhenShort) {
     if (price == 10 || price <= 0) return 0.0f;

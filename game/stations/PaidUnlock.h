@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "game/stations/InteractableState.h"
 #include "platform/TweenSystem.h"
 #include "platform/WeakRef.h"
 
@@ -22,7 +23,10 @@ class Character;
 /// It is written once here and driven by the station's own fields: the station hands it its
 /// `Cost`, `_tween`, `AnimController` and `TxtCost` at construction and the count-down reads and
 /// writes them in place, so the station keeps its fields, names and saved keys. What differs
-/// between the kinds is data (Rules) and three small hooks.
+/// between the kinds is data (Rules) and three small hooks. A station bought once also hands it
+/// its price pad, state, saved keys and pad fill (Bought): the count-down then knows where the
+/// bills land and what a spend writes, and SaveState and LoadState keep the price and the state
+/// under the station's keys.
 ///
 /// One run (Start):
 ///  - only a live Player pays; anyone else makes Start do nothing;
@@ -74,20 +78,37 @@ public:
 
     struct Hooks {
         /// Where the bills land (the price pad; the upgrade pad itself). None: no bills fly.
-        std::function<GameObject*()> BillTarget;
+        std::function<GameObject*()> BillTarget{};
         /// Writes the station's price and state under its keys, without flushing: the spend that
         /// follows flushes them together with the balance. Empty: nothing written.
-        std::function<void()> SaveSpend;
+        std::function<void()> SaveSpend{};
         /// The run ended with nothing left to pay: the purchase.
-        std::function<void()> Paid;
+        std::function<void()> Paid{};
         /// The payer is to be forgotten (LeaveRule::PlayerStopsAboveThreeAndIsForgotten).
-        std::function<void()> ForgetPayer;
+        std::function<void()> ForgetPayer{};
+    };
+
+    /// The fields of a station bought once (machines, shelves, tables, staff pads) that the
+    /// count-down uses besides the price: the price pad, where the bills land; the state and the
+    /// two keys it is saved under with the price (`_costInt`, `_currentstateInt`, built before
+    /// the first save); the pad's fill (see ShowCost).
+    struct Bought {
+        WeakRef<GameObject>& Passive;
+        InteractableState& CurrentState;
+        const std::string& CostKey;
+        const std::string& StateKey;
+        WeakRef<GameObject>& PadFill;
     };
 
     /// `cost`, `tween`, `animController` and `txtCost` are fields of `station`, which owns this
     /// count-down; they must live as long as it does.
     PaidUnlock(Component& station, int& cost, TweenId& tween, WeakRef<Animator>& animController,
                WeakRef<UiText>& txtCost, Rules rules, Hooks hooks);
+    /// A station bought once, whose fields `bought` are: the bills land on its Passive pad, and
+    /// every spend writes the price and the state (SaveState). Hooks::BillTarget and
+    /// Hooks::SaveSpend, when given, take their place.
+    PaidUnlock(Component& station, int& cost, TweenId& tween, WeakRef<Animator>& animController,
+               WeakRef<UiText>& txtCost, Bought bought, Rules rules, Hooks hooks);
 
     /// The count-down time for a price: 0 s at exactly 10 or at 0 and below; above 10, 2 s (0.5 s
     /// when money is short and the rules say so); 1 to 9, 0.5 s (then 2 s).
@@ -103,11 +124,16 @@ public:
     /// Remembers the current Cost as the full price (the scene's), which the fill measures
     /// against. Stations call it at creation, before their saved price is read.
     void RememberFullPrice();
-    /// An object on the pad that grows with the part of the full price already paid: scaled on
-    /// x and z from 0 (nothing paid; it is switched off) to 1. Optional.
-    void SetPadFill(WeakRef<GameObject>* fill) { padFill_ = fill; }
-    /// The part of the full price paid, 0..1.
+    /// The part of the full price paid, 0..1. Bought::PadFill, the object on the pad that shows
+    /// it (optional), is scaled on x and z from 0 (nothing paid; it is switched off) to 1.
     float PaidFraction() const;
+
+    /// A station bought once: writes Cost and the state under its keys, without flushing.
+    void SaveState();
+    /// A station bought once: reads back what SaveState wrote. Cost and the state each take
+    /// their saved value when their key exists and holds one this game writes (a price of 0 or
+    /// more, a known state); otherwise the scene's stays.
+    void LoadState();
 
     /// Whether the latest run is still counting.
     bool Running() const;
@@ -129,6 +155,9 @@ private:
     WeakRef<Animator>& animController_;
     WeakRef<UiText>& txtCost_;
     WeakRef<GameObject>* padFill_ = nullptr;
+    InteractableState* state_ = nullptr;  // the rest of Bought; none for the upgrade pads
+    const std::string* costKey_ = nullptr;
+    const std::string* stateKey_ = nullptr;
     Rules rules_;
     Hooks hooks_;
     int fullCost_ = 0;

@@ -30,17 +30,10 @@ constexpr double kPassPeriod = 0.1;  // seconds between passes while anyone is i
 }
 
 Shelf::Shelf()
-    : _unlock(*this, Cost, _tween, AnimController, TxtCost, PaidUnlock::kStationPad,
-              PaidUnlock::Hooks{
-                  [this] { return Passive.get(); },
-                  [this] {
-                      engine().prefs().setInt(_costInt, Cost);
-                      engine().prefs().setInt(_currentstateInt, static_cast<int>(CurrentState));
-                  },
-                  [this] { SetCurrentState(InteractableState::Active, false); },
-                  {}}) {
+    : _unlock(*this, Cost, _tween, AnimController, TxtCost,
+              {Passive, CurrentState, _costInt, _currentstateInt, PadFill}, PaidUnlock::kStationPad,
+              {.Paid = [this] { SetCurrentState(InteractableState::Active, false); }}) {
     defineStep("VInteraction", [this] { VInteraction(); });
-    _unlock.SetPadFill(&PadFill);
 }
 
 // ---- lifecycle ---------------------------------------------------------------------------------
@@ -76,10 +69,9 @@ void Shelf::onApplicationQuit() {
 // ---- saving ------------------------------------------------------------------------------------
 
 void Shelf::SaveObjectData() {
-    PrefsStore& prefs = engine().prefs();
-    prefs.setInt(_costInt, Cost);
-    prefs.setInt(_currentstateInt, static_cast<int>(CurrentState));
+    _unlock.SaveState();
     if (CurrentState != InteractableState::Active) return;  // a passive shelf leaves the flush to others
+    PrefsStore& prefs = engine().prefs();
     if (!_restoring) {
         prefs.setInt(_itemCount, static_cast<int>(Items.size()));
         prefs.setInt(_itemTypeInt, static_cast<int>(CurrentItem));
@@ -89,12 +81,7 @@ void Shelf::SaveObjectData() {
 
 void Shelf::LoadObjectData() {
     PrefsStore& prefs = engine().prefs();
-    // Values that cannot come from this game (a negative price, an unknown state) are ignored.
-    if (prefs.hasKey(_costInt) && prefs.getInt(_costInt) >= 0) Cost = prefs.getInt(_costInt);
-    if (prefs.hasKey(_currentstateInt)) {
-        const int s = prefs.getInt(_currentstateInt);
-        if (s == 0 || s == 1) CurrentState = static_cast<InteractableState>(s);
-    }
+    _unlock.LoadState();  // a negative price or an unknown state is ignored
     // The stock, taken before the state change below saves.
     int stock = 0;
     game::ItemType stockType = game::ItemType::None;

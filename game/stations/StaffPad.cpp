@@ -16,20 +16,14 @@
 namespace sp::game {
 
 StaffPad::StaffPad()
-    : _unlock(*this, Cost, _tween, AnimController, TxtCost, PaidUnlock::kStaffPad,
-              PaidUnlock::Hooks{
-                  [this] { return Passive.get(); },
-                  [this] {
-                      engine().prefs().setInt(_costInt, Cost);
-                      engine().prefs().setInt(_currentstateInt, static_cast<int>(CurrentState));
-                  },
-                  [this] {
-                      _player = nullptr;
-                      SetCurrentState(InteractableState::Active, false);
-                  },
-                  [this] { _player = nullptr; }}) {
-    _unlock.SetPadFill(&PadFill);
-}
+    : _unlock(*this, Cost, _tween, AnimController, TxtCost,
+              {Passive, CurrentState, _costInt, _currentstateInt, PadFill}, PaidUnlock::kStaffPad,
+              {.Paid =
+                   [this] {
+                       _player = nullptr;
+                       SetCurrentState(InteractableState::Active, false);
+                   },
+               .ForgetPayer = [this] { _player = nullptr; }}) {}
 
 // ---- lifecycle ---------------------------------------------------------------------------------
 
@@ -55,20 +49,12 @@ void StaffPad::popUp(GameObject* office) {
 // ---- saving ------------------------------------------------------------------------------------
 
 void StaffPad::SaveObjectData() {
-    PrefsStore& prefs = engine().prefs();
-    prefs.setInt(_costInt, Cost);
-    prefs.setInt(_currentstateInt, static_cast<int>(CurrentState));
-    prefs.flush();
+    _unlock.SaveState();
+    engine().prefs().flush();
 }
 
 void StaffPad::LoadObjectData() {
-    PrefsStore& prefs = engine().prefs();
-    // A negative price or an unknown state cannot come from this game: the scene's stand.
-    if (prefs.hasKey(_costInt) && prefs.getInt(_costInt) >= 0) Cost = prefs.getInt(_costInt);
-    if (prefs.hasKey(_currentstateInt)) {
-        const int s = prefs.getInt(_currentstateInt);
-        if (s == 0 || s == 1) CurrentState = static_cast<InteractableState>(s);
-    }
+    _unlock.LoadState();  // a negative price or an unknown state cannot come from this game
     loaded_ = true;
     SetCurrentState(CurrentState, true);
 }
