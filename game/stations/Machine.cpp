@@ -69,16 +69,15 @@ void Machine::onApplicationQuit() {
 // ---- saving ------------------------------------------------------------------------------------
 
 void Machine::SaveObjectData() {
+    // While the load is putting the saved pile back, the saved pile, interval and capacity stay
+    // as they are: they are what is about to be shown. The load saves once, at its end.
+    if (_restoring) return;
     PrefsStore& prefs = engine().prefs();
     _unlock.SaveState();
-    // While the load is putting the saved pile back, the saved pile, interval and capacity stay
-    // as they are: they are what is about to be shown.
-    if (!_restoring) {
-        prefs.setInt(_itemCount, static_cast<int>(Items.size()));
-        prefs.setInt(_itemTypeInt, static_cast<int>(Type));
-        prefs.setInt(_produceItemInt, _produceItemDuration);
-        prefs.setInt(_capacityInt, _capacity);
-    }
+    prefs.setInt(_itemCount, static_cast<int>(Items.size()));
+    prefs.setInt(_itemTypeInt, static_cast<int>(Type));
+    prefs.setInt(_produceItemInt, _produceItemDuration);
+    prefs.setInt(_capacityInt, _capacity);
     prefs.flush();
 }
 
@@ -87,7 +86,7 @@ void Machine::LoadObjectData() {
     // Values that cannot come from this game (a negative price, an unknown state, an interval of
     // 0 or less, a negative capacity) are ignored: the scene's stand.
     _unlock.LoadState();
-    // Taken before the state change below, whose save rewrites the keys.
+    // The saved pile, interval and capacity: put back once the state is shown.
     int pile = 0;
     game::ItemType pileType = game::ItemType::None;
     if (prefs.hasKey(_itemTypeInt) && prefs.hasKey(_itemCount)) {
@@ -199,7 +198,7 @@ void Machine::AddItems(Item* item, bool isLoad) {
     Items.emplace_back(item);
     OnItemsChanged();
     moveItemPlacer(item->Height());
-    if (!_restoring) SaveObjectData();  // the pile a kill would leave is the pile shown
+    SaveObjectData();  // the pile a kill would leave is the pile shown
 }
 
 void Machine::RemoveItems(Item* item, Character* character) {

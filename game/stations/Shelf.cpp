@@ -69,20 +69,19 @@ void Shelf::onApplicationQuit() {
 // ---- saving ------------------------------------------------------------------------------------
 
 void Shelf::SaveObjectData() {
+    if (_restoring) return;  // the load saves once, at its end
     _unlock.SaveState();
     if (CurrentState != InteractableState::Active) return;  // a passive shelf leaves the flush to others
     PrefsStore& prefs = engine().prefs();
-    if (!_restoring) {
-        prefs.setInt(_itemCount, static_cast<int>(Items.size()));
-        prefs.setInt(_itemTypeInt, static_cast<int>(CurrentItem));
-    }
+    prefs.setInt(_itemCount, static_cast<int>(Items.size()));
+    prefs.setInt(_itemTypeInt, static_cast<int>(CurrentItem));
     prefs.flush();
 }
 
 void Shelf::LoadObjectData() {
     PrefsStore& prefs = engine().prefs();
     _unlock.LoadState();  // a negative price or an unknown state is ignored
-    // The stock, taken before the state change below saves.
+    // The saved stock.
     int stock = 0;
     game::ItemType stockType = game::ItemType::None;
     if (prefs.hasKey(_itemTypeInt)) {
@@ -93,21 +92,18 @@ void Shelf::LoadObjectData() {
     _restoring = true;
     SetCurrentState(CurrentState, true);
     _loaded = true;
-    if (CurrentState != InteractableState::Active) {
-        _restoring = false;
-        return;
-    }
-
-    OnItemsChanged();
-    // Only the shelf's own kind, and only as many as there are free slots: an item taken from
-    // the pool with nowhere to go would stay switched on, floating where it was.
-    GameManager* gm = GameManager::Instance(engine());
-    ObjectPoolingManager* pools = gm ? gm->ObjectPoolingManager.get() : nullptr;
-    if (pools && stockType == CurrentItem) {
-        for (int i = 0; i < stock && ChoosePlace(); ++i) {
-            Item* item = pools->GetItemFromPool(stockType);
-            if (!item) break;
-            AddItemFromItems(item, true);
+    if (CurrentState == InteractableState::Active) {
+        OnItemsChanged();
+        // Only the shelf's own kind, and only as many as there are free slots: an item taken from
+        // the pool with nowhere to go would stay switched on, floating where it was.
+        GameManager* gm = GameManager::Instance(engine());
+        ObjectPoolingManager* pools = gm ? gm->ObjectPoolingManager.get() : nullptr;
+        if (pools && stockType == CurrentItem) {
+            for (int i = 0; i < stock && ChoosePlace(); ++i) {
+                Item* item = pools->GetItemFromPool(stockType);
+                if (!item) break;
+                AddItemFromItems(item, true);
+            }
         }
     }
     _restoring = false;
@@ -166,7 +162,7 @@ void Shelf::AddItemFromItems(Item* item, bool isLoad) {
     item->Placer = place;
     Items.emplace_back(item);
     OnItemsChanged();
-    if (!_restoring) SaveObjectData();  // the stock a kill would leave is the stock shown
+    SaveObjectData();  // the stock a kill would leave is the stock shown
     if (isLoad) {
         obj->setLocalPosition(glm::vec3(0.0f));
         obj->setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));

@@ -98,7 +98,7 @@ private:
 
     PaidUnlock _unlock;
     bool _loaded = false;     // the saved state has been read; saves may overwrite it from now on
-    bool _restoring = false;  // inside the load: the stock keys are kept
+    bool _restoring = false;  // inside the load: nothing is saved before its end
 };
 
 }  // namespace sp::game
