@@ -16,9 +16,7 @@
 #include "game/ui/UIShelfCanvas.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/ParticleEffect.h"
 #include "platform/Prefs.h"
-#include "platform/TweenSystem.h"
 
 namespace sp::game {
 
@@ -84,23 +82,12 @@ void GameTable::LoadObjectData() {
 
 void GameTable::SetCurrentState(InteractableState newState, bool isLoad) {
     CurrentState = newState;
-    if (newState == InteractableState::Active) {
-        if (Passive) Passive->setActive(false);
-        if (Active) Active->setActive(true);
-        for (const WeakRef<GameObject>& next : NextObject)
-            if (next) next->setActive(true);
+    const bool bought = newState == InteractableState::Active;
+    _unlock.ShowPad(bought);
+    if (Active) Active->setActive(bought);
+    if (bought) {
+        _unlock.ShowPurchase(NextObject, Active.get(), MoneyVfx.get(), isLoad);
         OnItemsChanged();
-        if (!isLoad) {
-            if (GameObject* active = Active.get()) {
-                active->setLocalScale(glm::vec3(0.0f));
-                engine().tweens().scale(*active, glm::vec3(1.0f), 0.2f);
-            }
-            if (MoneyVfx) MoneyVfx->play();
-        }
-    } else {
-        if (Passive) Passive->setActive(true);
-        _unlock.ShowCost();
-        if (Active) Active->setActive(false);
     }
     if (_loaded) SaveObjectData();
 }

@@ -12,13 +12,10 @@
 #include "game/stations/Handover.h"
 #include "game/ui/UICharacterCanvas.h"
 #include "game/ui/UIShelfCanvas.h"
-#include "platform/Animator.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
-#include "platform/ParticleEffect.h"
 #include "platform/Prefs.h"
-#include "platform/TweenSystem.h"
 #include "platform/Ui.h"
 
 namespace sp::game {
@@ -122,30 +119,18 @@ void Machine::LoadObjectData() {
 // ---- states ------------------------------------------------------------------------------------
 
 void Machine::SetCurrentState(InteractableState newState, bool isLoad) {
-    if (newState == InteractableState::Active) {
-        CurrentState = newState;
-        if (Passive) Passive->setActive(false);
-        if (Active) Active->setActive(true);
+    CurrentState = newState;
+    const bool bought = newState == InteractableState::Active;
+    _unlock.ShowPad(bought);
+    if (Active) Active->setActive(bought);
+    if (bought) {
         OnActiveChanged.raise();
         GameManager* gm = GameManager::Instance(engine());
         if (gm && gm->CurrentGameState == GameState::InGame) {
             cancelInvoke("ProduceItem");
             invoke("ProduceItem", productionDelay());
         }
-        for (const WeakRef<GameObject>& next : NextObject)
-            if (next) next->setActive(true);
-        if (!isLoad) {
-            if (GameObject* active = Active.get()) {
-                active->setLocalScale(glm::vec3(0.0f));
-                engine().tweens().scale(*active, glm::vec3(1.0f), 0.2f);
-            }
-            if (MoneyVfx) MoneyVfx->play();
-        }
-    } else {
-        CurrentState = newState;
-        if (Passive) Passive->setActive(true);
-        _unlock.ShowCost();
-        if (Active) Active->setActive(false);
+        _unlock.ShowPurchase(NextObject, Active.get(), MoneyVfx.get(), isLoad);
     }
     SaveObjectData();
 }

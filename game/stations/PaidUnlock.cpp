@@ -15,6 +15,7 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/ParticleEffect.h"
 #include "platform/Prefs.h"
 #include "platform/Ui.h"
 
@@ -41,10 +42,11 @@ PaidUnlock::PaidUnlock(Component& station, int& cost, TweenId& tween, WeakRef<An
                        WeakRef<UiText>& txtCost, Bought bought, Rules rules, Hooks hooks)
     : PaidUnlock(station, cost, tween, animController, txtCost, rules, std::move(hooks)) {
     padFill_ = &bought.PadFill;
+    passive_ = &bought.Passive;
     state_ = &bought.CurrentState;
     costKey_ = &bought.CostKey;
     stateKey_ = &bought.StateKey;
-    if (!hooks_.BillTarget) hooks_.BillTarget = [pad = &bought.Passive] { return pad->get(); };
+    if (!hooks_.BillTarget) hooks_.BillTarget = [this] { return passive_->get(); };
     if (!hooks_.SaveSpend) hooks_.SaveSpend = [this] { SaveState(); };
 }
 
@@ -52,6 +54,23 @@ void PaidUnlock::SaveState() {
     PrefsStore& prefs = station_.engine().prefs();
     prefs.setInt(*costKey_, cost_);
     prefs.setInt(*stateKey_, static_cast<int>(*state_));
+}
+
+void PaidUnlock::ShowPad(bool bought) {
+    if (GameObject* pad = passive_->get()) pad->setActive(!bought);
+    if (!bought) ShowCost();
+}
+
+void PaidUnlock::ShowPurchase(const std::vector<WeakRef<GameObject>>& next, GameObject* popUp, ParticleEffect* vfx,
+                              bool isLoad) {
+    for (const WeakRef<GameObject>& obj : next)
+        if (obj) obj->setActive(true);
+    if (isLoad) return;
+    if (popUp) {
+        popUp->setLocalScale(glm::vec3(0.0f));
+        station_.engine().tweens().scale(*popUp, glm::vec3(1.0f), 0.2f);
+    }
+    if (vfx) vfx->play();
 }
 
 void PaidUnlock::LoadState() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/stations/InteractableState.h"
 #include "platform/TweenSystem.h"
@@ -10,6 +11,7 @@ namespace sp {
 class Animator;
 class Component;
 class GameObject;
+class ParticleEffect;
 class UiText;
 }  // namespace sp
 
@@ -130,6 +132,14 @@ public:
 
     /// A station bought once: writes Cost and the state under its keys, without flushing.
     void SaveState();
+    /// A station bought once, at its state change: the price pad (Bought::Passive) shows with the
+    /// price while not `bought`, and is switched off once bought.
+    void ShowPad(bool bought);
+    /// A station bought once that has become active: every object of `next` is switched on, in
+    /// order; a purchase (not `isLoad`) also grows `popUp` from scale 0 to 1 over 0.2 s and plays
+    /// `vfx`. Either may be none.
+    void ShowPurchase(const std::vector<WeakRef<GameObject>>& next, GameObject* popUp, ParticleEffect* vfx,
+                      bool isLoad);
     /// A station bought once: reads back what SaveState wrote. Cost and the state each take
     /// their saved value when their key exists and holds one this game writes (a price of 0 or
     /// more, a known state); otherwise the scene's stays.
@@ -155,7 +165,8 @@ private:
     WeakRef<Animator>& animController_;
     WeakRef<UiText>& txtCost_;
     WeakRef<GameObject>* padFill_ = nullptr;
-    InteractableState* state_ = nullptr;  // the rest of Bought; none for the upgrade pads
+    WeakRef<GameObject>* passive_ = nullptr;  // the rest of Bought; none for the upgrade pads
+    InteractableState* state_ = nullptr;
     const std::string* costKey_ = nullptr;
     const std::string* stateKey_ = nullptr;
     Rules rules_;

@@ -6,7 +6,6 @@
 #include "game/stations/Handover.h"
 #include "game/ui/UIInGameGroup.h"
 #include "game/ui/UIManager.h"
-#include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/ParticleEffect.h"
@@ -63,19 +62,16 @@ void StaffPad::LoadObjectData() {
 
 void StaffPad::SetCurrentState(InteractableState newState, bool isLoad) {
     CurrentState = newState;
-    if (newState == InteractableState::Active) {
-        if (Passive) Passive->setActive(false);
-        showBought(true);
+    const bool bought = newState == InteractableState::Active;
+    _unlock.ShowPad(bought);
+    showBought(bought);
+    if (bought) {
         for (const WeakRef<GameObject>& next : NextObject)
             if (next) next->setActive(true);
         if (!isLoad) {
             purchaseEffects();
             if (MoneyVfx) MoneyVfx->play();
         }
-    } else {
-        if (Passive) Passive->setActive(true);
-        _unlock.ShowCost();
-        showBought(false);
     }
     SaveObjectData();
 }
