@@ -27,27 +27,26 @@ TutorialManager::TutorialManager() { defineStep("GoToCashRegister", [this] { GoT
 // ---- lifecycle ---------------------------------------------------------------------------------
 
 void TutorialManager::onEnable() {
-    currency_ = UserData::OnCurrencyChanged(engine()).subscribe([this](int amount) { OnUpdateCurrency(amount); }, this);
+    handlers_.push_back(
+        UserData::OnCurrencyChanged(engine()).subscribe([this](int amount) { OnUpdateCurrency(amount); }, this));
     if (Shelf* shelf = componentOn<Shelf>(BookShelf)) {
-        shelfActive_ = shelf->OnActiveChanged.subscribe([this] { OnBuyTheShelf(); }, this);
-        shelfPlayerIn_ = shelf->OnPlayerIn.subscribe([this] { OnPlayerIsInShelf(); }, this);
+        handlers_.push_back(shelf->OnActiveChanged.subscribe([this] { OnBuyTheShelf(); }, this));
+        handlers_.push_back(shelf->OnPlayerIn.subscribe([this] { OnPlayerIsInShelf(); }, this));
     }
     if (Machine* machine = componentOn<Machine>(ComicMachine)) {
-        machineActive_ = machine->OnActiveChanged.subscribe([this] { OnBuyTheMachine(); }, this);
-        machinePlayerIn_ = machine->OnPlayerIn.subscribe([this] { OnPlayepIn(); }, this);
+        handlers_.push_back(machine->OnActiveChanged.subscribe([this] { OnBuyTheMachine(); }, this));
+        handlers_.push_back(machine->OnPlayerIn.subscribe([this] { OnPlayepIn(); }, this));
     }
     if (game::CashRegister* reg = componentOn<game::CashRegister>(CashRegister)) {
-        registerPlayerIn_ = reg->OnPlayerIn.subscribe([this] { OnPlayepInMachine(); }, this);
-        registerCustomer_ = reg->OnCustomerChanged.subscribe([this] { OnCustomer(); }, this);
+        handlers_.push_back(reg->OnPlayerIn.subscribe([this] { OnPlayepInMachine(); }, this));
+        handlers_.push_back(reg->OnCustomerChanged.subscribe([this] { OnCustomer(); }, this));
     }
     if (Player* player = gameObject()->getComponent<Player>())
-        playerItems_ = player->OnItemsCountChanged.subscribe([this] { OnComicsBuy(); }, this);
+        handlers_.push_back(player->OnItemsCountChanged.subscribe([this] { OnComicsBuy(); }, this));
 }
 
 void TutorialManager::onDisable() {
-    for (ScopedSubscription* s : {&currency_, &shelfActive_, &shelfPlayerIn_, &machineActive_, &machinePlayerIn_,
-                                  &registerPlayerIn_, &registerCustomer_, &playerItems_})
-        s->reset();
+    handlers_.clear();
     // A finished tutorial shows nothing again, also not a step that was still to come.
     cancelInvoke("GoToCashRegister");
 }

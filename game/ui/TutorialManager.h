@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "game/frame/GlobalConsts.h"
 #include "platform/Component.h"
@@ -97,8 +98,8 @@ private:
     void ShowText(bool on);
     void SetText(const char* text);
 
-    ScopedSubscription currency_, shelfActive_, shelfPlayerIn_, machineActive_, machinePlayerIn_, registerPlayerIn_,
-        registerCustomer_, playerItems_;
+    /// The handlers attached by onEnable, detached by onDisable.
+    std::vector<ScopedSubscription> handlers_;
 };
 
 }  // namespace sp::game
