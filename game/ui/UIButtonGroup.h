@@ -8,8 +8,8 @@
 
 namespace sp::game {
 
-/// A screen group whose buttons each run one of its handlers (the title, level-complete and
-/// game-over screens). The buttons it lists are wired when it is created; the wiring ends with
+/// A screen group or panel whose buttons each run one of its handlers (the title, level-complete
+/// and game-over screens, the staff panels). The buttons it lists are wired when it is created; the wiring ends with
 /// the group, also for buttons that outlive it. A button the scene leaves unset is skipped.
 class UIButtonGroup : public UIBase {
 public:

@@ -51,15 +51,15 @@ UIHROfficePanel::UIHROfficePanel()
 // ---- lifecycle ---------------------------------------------------------------------------------
 
 void UIHROfficePanel::awake() {
-    const std::pair<WeakRef<UiButton>*, void (UIHROfficePanel::*)()> buttons[] = {
-        {&BtnClose, &UIHROfficePanel::FunClose},
-        {&BtnBuyEmployee, &UIHROfficePanel::FunBuyEmployee},
-        {&BtnBuyCapacity, &UIHROfficePanel::FunBuyCapacity},
-        {&BtnBuyMoveSpeed, &UIHROfficePanel::FunBuyMovespeed},
-    };
-    for (const auto& [button, handler] : buttons)
-        if (UiButton* b = button->get()) clicks_.push_back(listenToButton(*b, [this, h = handler] { (this->*h)(); }));
+    UIButtonGroup::awake();
     loadOnce();
+}
+
+std::vector<UIButtonGroup::ButtonHandler> UIHROfficePanel::buttons() {
+    return {{BtnClose.get(), [this] { FunClose(); }},
+            {BtnBuyEmployee.get(), [this] { FunBuyEmployee(); }},
+            {BtnBuyCapacity.get(), [this] { FunBuyCapacity(); }},
+            {BtnBuyMoveSpeed.get(), [this] { FunBuyMovespeed(); }}};
 }
 
 void UIHROfficePanel::loadOnce() {

@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "game/frame/GlobalConsts.h"
-#include "game/frame/UIBase.h"
 #include "game/ui/StaffUpgrade.h"
-#include "platform/Event.h"
+#include "game/ui/UIButtonGroup.h"
 #include "platform/WeakRef.h"
 
 namespace sp {
@@ -26,7 +25,7 @@ namespace sp::game {
 /// first) and applied again at every level's first frame. Every purchase is durable with its
 /// payment: the level keys (or, for a hire, the staff count) are written before the payment's
 /// flush.
-class UIHROfficePanel : public UIBase {
+class UIHROfficePanel : public UIButtonGroup {
 public:
     UIHROfficePanel();
 
@@ -63,7 +62,7 @@ public:
     /// Reads both level keys, each only if present.
     void Load();
 
-    /// Wires the buttons, then reads the saved levels.
+    /// Wires the buttons (close, hire, capacity, speed), then reads the saved levels.
     void awake() override;
     /// Shows the next employee's price and the hired employees' bars.
     void onEnable() override;
@@ -75,13 +74,15 @@ public:
     std::array<WeakRef<UiImage>*, 3> capacityBars() { return {&ImgCapacityBar1, &ImgCapacityBar2, &ImgCapacityBar3}; }
     std::array<WeakRef<UiImage>*, 3> moveSpeedBars() { return {&ImgMoveSpeedBar1, &ImgMoveSpeedBar2, &ImgMoveSpeedBar3}; }
 
+protected:
+    std::vector<ButtonHandler> buttons() override;
+
 private:
     /// Reads the saved levels and the scene's prices once, at the first need.
     void loadOnce();
     int employeeBase();
 
     StaffUpgrade capacity_, moveSpeed_;
-    std::vector<ScopedSubscription> clicks_;
     bool loaded_ = false;
 };
 

@@ -40,14 +40,14 @@ UIUManagerPanel::UIUManagerPanel()
                   [this](bool max) { UpdateMovespeedCost(max); }}) {}
 
 void UIUManagerPanel::awake() {
-    const std::pair<WeakRef<UiButton>*, void (UIUManagerPanel::*)()> buttons[] = {
-        {&BtnClose, &UIUManagerPanel::FunClose},
-        {&BtnBuyCapacity, &UIUManagerPanel::FunBuyCapacity},
-        {&BtnBuyMoveSpeed, &UIUManagerPanel::FunBuyMovespeed},
-    };
-    for (const auto& [button, handler] : buttons)
-        if (UiButton* b = button->get()) clicks_.push_back(listenToButton(*b, [this, h = handler] { (this->*h)(); }));
+    UIButtonGroup::awake();
     loadOnce();
+}
+
+std::vector<UIButtonGroup::ButtonHandler> UIUManagerPanel::buttons() {
+    return {{BtnClose.get(), [this] { FunClose(); }},
+            {BtnBuyCapacity.get(), [this] { FunBuyCapacity(); }},
+            {BtnBuyMoveSpeed.get(), [this] { FunBuyMovespeed(); }}};
 }
 
 void UIUManagerPanel::loadOnce() {

@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "game/frame/GlobalConsts.h"
-#include "game/frame/UIBase.h"
 #include "game/ui/StaffUpgrade.h"
-#include "platform/Event.h"
+#include "game/ui/UIButtonGroup.h"
 #include "platform/WeakRef.h"
 
 namespace sp {
@@ -20,7 +19,7 @@ namespace sp::game {
 /// The manager office's panel on the play screen: sells three levels each of the player's own
 /// carrying capacity (5, 7, 10) and walking speed (6, 7, 8). Saved under "PlayeCapacityInt" and
 /// "PlayerMoveSpeedInt", as the HR panel saves its own.
-class UIUManagerPanel : public UIBase {
+class UIUManagerPanel : public UIButtonGroup {
 public:
     UIUManagerPanel();
 
@@ -54,11 +53,13 @@ public:
     std::array<WeakRef<UiImage>*, 3> capacityBars() { return {&ImgCapacityBar1, &ImgCapacityBar2, &ImgCapacityBar3}; }
     std::array<WeakRef<UiImage>*, 3> moveSpeedBars() { return {&ImgMoveSpeedBar1, &ImgMoveSpeedBar2, &ImgMoveSpeedBar3}; }
 
+protected:
+    std::vector<ButtonHandler> buttons() override;
+
 private:
     void loadOnce();
 
     StaffUpgrade capacity_, moveSpeed_;
-    std::vector<ScopedSubscription> clicks_;
     bool loaded_ = false;
 };
 
