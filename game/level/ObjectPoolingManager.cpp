@@ -40,9 +40,9 @@ GameObject* ObjectPoolingManager::makeCopy(const std::shared_ptr<const Prefab>& 
     }
 }
 
-template <class T>
+template <class Found, class Member, class T>
 T* ObjectPoolingManager::addCopy(const std::shared_ptr<const Prefab>& tmpl, GameObject* parent,
-                                 std::vector<WeakRef<T>>& pool) {
+                                 std::vector<WeakRef<Member>>& pool) {
     GameObject* obj = makeCopy(tmpl, parent);
     if (!obj) return nullptr;
     T* member = obj->getComponentInChildren<T>(true);
@@ -108,14 +108,7 @@ void ObjectPoolingManager::awake() {
         park(addCopy(FigureTemplate, items, FigurePool));
         park(addCopy(GarbageTemplate, items, GarbagePool));
         if (const auto* look = randomCustomerTemplate()) parkCharacter(addCopy(*look, ai, CustomerPool));
-        if (GameObject* obj = makeCopy(EmployeeTemplate, ai)) {
-            if (auto* e = obj->getComponentInChildren<Employee>(true)) {
-                EmployeePool.emplace_back(e);
-                parkCharacter(e);
-            } else {
-                engine().destroy(obj);
-            }
-        }
+        parkCharacter(addCopy<Employee>(EmployeeTemplate, ai, EmployeePool));
         park(addCopy(MoneyTemplate, items, MoneyPool));
         park(addCopy(NonInteractableMoneyTemplate, items, NonInteractableMoneyPool));
     }
@@ -189,15 +182,7 @@ Employee* ObjectPoolingManager::GetEmployeeFromPool() {
             break;
         }
     }
-    if (!hired) {
-        if (GameObject* obj = makeCopy(EmployeeTemplate, AIParent.get())) {
-            hired = obj->getComponentInChildren<Employee>(true);
-            if (hired)
-                EmployeePool.emplace_back(hired);
-            else
-                engine().destroy(obj);
-        }
-    }
+    if (!hired) hired = addCopy<Employee>(EmployeeTemplate, AIParent.get(), EmployeePool);
     if (hired) hired->gameObject()->setActive(true);
     SaveEmployeeCount();
     return hired;

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "game/characters/ItemType.h"
@@ -108,8 +109,12 @@ public:
 
 private:
     GameObject* makeCopy(const std::shared_ptr<const Prefab>& tmpl, GameObject* parent);
-    template <class T>
-    T* addCopy(const std::shared_ptr<const Prefab>& tmpl, GameObject* parent, std::vector<WeakRef<T>>& pool);
+    /// A new copy of `tmpl` under `parent` whose component of kind `Found` (the pool's own kind
+    /// unless named: an Employee for the staff pool), on itself or a child, is appended to `pool`
+    /// and returned; none, and no copy left behind, when the copy has no such component.
+    template <class Found = void, class Member,
+              class T = std::conditional_t<std::is_void_v<Found>, Member, Found>>
+    T* addCopy(const std::shared_ptr<const Prefab>& tmpl, GameObject* parent, std::vector<WeakRef<Member>>& pool);
     template <class T>
     T* handOut(const std::shared_ptr<const Prefab>& tmpl, GameObject* parent, std::vector<WeakRef<T>>& pool,
                bool& reused);
