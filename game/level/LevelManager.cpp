@@ -1,5 +1,7 @@
 #include "game/level/LevelManager.h"
 
+#include <algorithm>
+
 #include "game/agents/Customer.h"
 #include "game/characters/AICharacter.h"
 #include "game/characters/Item.h"
@@ -23,6 +25,20 @@ constexpr double kHRCamMs = 3000.0;
 ObjectPoolingManager* poolsOf(Engine& engine) {
     GameManager* gm = GameManager::Instance(engine);
     return gm ? gm->ObjectPoolingManager.get() : nullptr;
+}
+
+// Stations stay registered whatever their state: the picks and counts keep to the bought ones.
+template <class T>
+bool bought(const T* station) {
+    return station && station->CurrentState == InteractableState::Active;
+}
+
+template <class T>
+int countBought(const std::vector<WeakRef<T>>& stations) {
+    int n = 0;
+    for (const WeakRef<T>& s : stations)
+        if (bought(s.get())) ++n;
+    return n;
 }
 }  // namespace
 
@@ -98,69 +114,42 @@ void LevelManager::SpawnCustomer() {
 
 // ---- random picks ------------------------------------------------------------------------------
 
-template <class T>
-T* LevelManager::pick(const std::vector<T*>& candidates) {
+template <class T, class Keep>
+T* LevelManager::pickBought(const std::vector<WeakRef<T>>& stations, Keep keep) {
+    std::vector<T*> candidates;
+    for (const WeakRef<T>& ref : stations)
+        if (T* s = ref.get(); bought(s) && keep(*s)) candidates.push_back(s);
     if (candidates.empty()) return nullptr;
     return candidates[static_cast<std::size_t>(engine().random().range(0, static_cast<int>(candidates.size())))];
 }
 
 Shelf* LevelManager::GetRandomShelvesFromList() {
-    std::vector<Shelf*> candidates;
-    for (const WeakRef<Shelf>& ref : Shelves) {
-        Shelf* s = ref.get();
-        if (s && s->CurrentState == InteractableState::Active &&
-            static_cast<int>(s->Customers.size()) < s->CustomerCapacity && !s->Items.empty())
-            candidates.push_back(s);
-    }
-    return pick(candidates);
+    return pickBought(Shelves, [](const Shelf& s) {
+        return static_cast<int>(s.Customers.size()) < s.CustomerCapacity && !s.Items.empty();
+    });
 }
 
 Shelf* LevelManager::GetRandomShelvesFromList(game::ItemType itemType) {
-    std::vector<Shelf*> candidates;
-    for (const WeakRef<Shelf>& ref : Shelves) {
-        Shelf* s = ref.get();
-        if (s && s->CurrentState == InteractableState::Active && s->CurrentItem == itemType &&
-            s->Items.size() < s->ItemPlacerList.size())
-            candidates.push_back(s);
-    }
-    return pick(candidates);
+    return pickBought(Shelves, [itemType](const Shelf& s) {
+        return s.CurrentItem == itemType && s.Items.size() < s.ItemPlacerList.size();
+    });
 }
 
-int LevelManager::GetActiveTablesCount() const {
-    int n = 0;
-    for (const WeakRef<GameTable>& t : GameTables)
-        if (t && t->CurrentState == InteractableState::Active) ++n;
-    return n;
-}
+int LevelManager::GetActiveTablesCount() const { return countBought(GameTables); }
 
 GameTable* LevelManager::GetRandomGameTableFromList() {
-    std::vector<GameTable*> candidates;
-    for (const WeakRef<GameTable>& ref : GameTables) {
-        GameTable* t = ref.get();
-        if (!t || t->CurrentState != InteractableState::Active) continue;
-        for (const WeakRef<ItemPlacer>& seat : t->CustomerPlacers) {
-            if (seat && !seat->IsItFull) {
-                candidates.push_back(t);  // once, however many seats are free
-                break;
-            }
-        }
-    }
-    return pick(candidates);
+    // Each table listed once, however many seats are free.
+    return pickBought(GameTables, [](const GameTable& t) {
+        return std::any_of(t.CustomerPlacers.begin(), t.CustomerPlacers.end(),
+                           [](const WeakRef<ItemPlacer>& seat) { return seat && !seat->IsItFull; });
+    });
 }
 
 Machine* LevelManager::GetRandomMachineFromList() {
-    std::vector<Machine*> candidates;
-    for (const WeakRef<Machine>& ref : Machines)
-        if (ref && ref->CurrentState == InteractableState::Active) candidates.push_back(ref.get());
-    return pick(candidates);
+    return pickBought(Machines, [](const Machine&) { return true; });
 }
 
-int LevelManager::GetActiveMachineCount() const {
-    int n = 0;
-    for (const WeakRef<Machine>& m : Machines)
-        if (m && m->CurrentState == InteractableState::Active) ++n;
-    return n;
-}
+int LevelManager::GetActiveMachineCount() const { return countBought(Machines); }
 
 // ---- staff -------------------------------------------------------------------------------------
 

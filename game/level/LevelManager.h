@@ -91,9 +91,10 @@ public:
     void onDisable() override;
 
 private:
-    /// A uniformly random element of `candidates`, none when it is empty.
-    template <class T>
-    T* pick(const std::vector<T*>& candidates);
+    /// A uniformly random one of the bought `stations` that `keep` accepts, none when there is
+    /// none (one random draw, and only then).
+    template <class T, class Keep>
+    T* pickBought(const std::vector<WeakRef<T>>& stations, Keep keep);
 
     ScopedSubscription _arrivingSub;  ///< OnCustomersStartArriving on OnShelvesListChanged
 };
