@@ -22,6 +22,7 @@
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
+#include "platform/Navigation.h"
 #include "platform/Rigidbody.h"
 #include "platform/Ui.h"
 
@@ -102,6 +103,13 @@ protected:
     }
     static CharacterUpperStateType upperType(const Character* c) {
         return c->CurrentUpperState ? c->CurrentUpperState->Type() : CharacterUpperStateType::None;
+    }
+
+    /// A walkable floor `size` across, centred on the origin, its top at height 0.
+    void makeFloor(float size) {
+        GameObject* floor = engine.createObject("Floor");
+        floor->setPosition({0.0f, -0.1f, 0.0f});
+        floor->addComponent<NavSurface>()->size = {size, 0.2f, size};
     }
 
     /// One frame holding exactly one physics step.

@@ -16,7 +16,6 @@
 #include "game/stations/GameTable.h"
 #include "game/stations/IInteractable.h"
 #include "platform/ComponentRegistry.h"
-#include "platform/Navigation.h"
 #include "platform/SceneFile.h"
 
 using namespace sp;
@@ -197,9 +196,7 @@ TEST_F(CharacterTest, SetTargetAnnouncesEveryTargetButOnlyFarOnesStartAFreshWalk
 // Walks on a real navigation mesh to a target: arriving at the exit point returns the customer
 // and its stack to the pools, anywhere else it stands idle.
 TEST_F(CharacterTest, ArrivalAtTheExitPointReturnsToThePoolElsewhereStandsIdle) {
-    GameObject* floor = engine.createObject("Floor");
-    floor->setPosition({0.0f, -0.1f, 0.0f});
-    floor->addComponent<NavSurface>()->size = {30.0f, 0.2f, 30.0f};
+    makeFloor(30.0f);
     ObjectPoolingManager* pools = makePools({3.0f, 0.0f, 0.0f});
 
     struct Case {

@@ -13,7 +13,6 @@
 #include "game/stations/TrashBox.h"
 #include "platform/Collider.h"
 #include "platform/ComponentRegistry.h"
-#include "platform/Navigation.h"
 
 namespace sp::game::testing {
 namespace {
@@ -22,9 +21,7 @@ class EmployeeTest : public StationFixture {
 protected:
     void SetUp() override {
         StationFixture::SetUp();
-        GameObject* floor = engine.createObject("Floor");
-        floor->setPosition({0.0f, -0.1f, 0.0f});
-        floor->addComponent<NavSurface>()->size = {40.0f, 0.2f, 40.0f};
+        makeFloor(40.0f);
 
         GameObject* obj = engine.createObject("TrashBox");
         obj->setPosition(kBin);
@@ -210,6 +207,12 @@ template <class Case>
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
+// A case prints as its name.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+    return os << c.name;
+}
 
 // Filled up with figures and no shelf of figures to take them: it waits at the machine, a frame
 // at a time, until one can.
@@ -217,7 +220,6 @@ struct FigureShelfCase {
     const char* name;
     bool boughtLater;  ///< else full at first, and one item is taken
 };
-std::ostream& operator<<(std::ostream& os, const FigureShelfCase& c) { return os << c.name; }
 using WaitsForAShelf = EmployeeCases<FigureShelfCase>;
 
 TEST_P(WaitsForAShelf, AtTheMachineWithFiguresUntilAShelfOfFiguresHasRoom) {
@@ -255,7 +257,6 @@ struct SecondShelfCase {
     const char* name;
     bool another;
 };
-std::ostream& operator<<(std::ostream& os, const SecondShelfCase& c) { return os << c.name; }
 using RestOfTheStack = EmployeeCases<SecondShelfCase>;
 
 TEST_P(RestOfTheStack, WhatTheFirstShelfHasNoRoomForGoesToAnotherShelfOrTheBin) {
@@ -289,7 +290,6 @@ struct LeftoverCase {
     const char* name;
     When when;
 };
-std::ostream& operator<<(std::ostream& os, const LeftoverCase& c) { return os << c.name; }
 using Leftovers = EmployeeCases<LeftoverCase>;
 
 TEST_P(Leftovers, GoToTheBinAndTheMachineFillsItUpAfterwards) {
@@ -347,7 +347,6 @@ struct IdleCase {
     const char* name;
     Idle store;
 };
-std::ostream& operator<<(std::ostream& os, const IdleCase& c) { return os << c.name; }
 using NothingToDo = EmployeeCases<IdleCase>;
 
 TEST_P(NothingToDo, ItStandsStillAndReDecidesEveryStep) {
@@ -386,7 +385,6 @@ struct SeatsCase {
     InteractableState second;
     int cleaners;
 };
-std::ostream& operator<<(std::ostream& os, const SeatsCase& c) { return os << c.name; }
 using WhoCleans = EmployeeCases<SeatsCase>;
 
 TEST_P(WhoCleans, OnlyWhenEverySeatIsTakenAndThenOnlyOne) {
@@ -454,7 +452,6 @@ struct TakenAwayCase {
     bool tablesFull;
     bool destroy;
 };
-std::ostream& operator<<(std::ostream& os, const TakenAwayCase& c) { return os << c.name; }
 using TakenAway = EmployeeCases<TakenAwayCase>;
 
 TEST_P(TakenAway, MidJobLeavesNoRoutineAndNoFlagBehind) {

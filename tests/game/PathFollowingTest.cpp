@@ -18,9 +18,7 @@ class PathFollowingTest : public CharacterFixture {
 protected:
     void SetUp() override {
         CharacterFixture::SetUp();
-        GameObject* floor = engine.createObject("Floor");
-        floor->setPosition({0.0f, -0.1f, 0.0f});
-        floor->addComponent<NavSurface>()->size = {30.0f, 0.2f, 30.0f};
+        makeFloor(30.0f);
     }
 
     // A block the paths must go round, without a collider: only the path bends.
