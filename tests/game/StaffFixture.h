@@ -21,37 +21,18 @@ protected:
 
     /// The HR panel with its scene prices, closed (not yet created, as at a start).
     UIHROfficePanel* makeHRPanel(int capacityCost = 200, int moveSpeedCost = 300) {
-        GameObject* obj = engine.createObject("HROfficePanel", playScreen()->gameObject(), false);
-        auto* p = obj->addComponent<UIHROfficePanel>();
+        auto* p = makePanel<UIHROfficePanel>("HROfficePanel", capacityCost, moveSpeedCost);
+        GameObject* obj = p->gameObject();
         p->TxtEmploteeCost = text(obj, "TxtEmploteeCost");
-        p->TxtCapacityCost = text(obj, "TxtCapacityCost");
-        p->TxtMovespeedCost = text(obj, "TxtMovespeedCost");
         p->BtnBuyEmployee = button(obj, "BtnBuyEmployee");
-        p->BtnBuyCapacity = button(obj, "BtnBuyCapacity");
-        p->BtnBuyMoveSpeed = button(obj, "BtnBuyMoveSpeed");
-        p->BtnClose = button(obj, "BtnClose");
-        for (auto [bars, name] : {std::pair{p->employeeBars(), "ImgEmployeeBar"}, std::pair{p->capacityBars(), "ImgCapacityBar"},
-                                  std::pair{p->moveSpeedBars(), "ImgMoveSpeedBar"}})
-            for (int k = 0; k < 3; ++k) *bars[k] = image(obj, name + std::to_string(k + 1));
-        p->CapacityCost = capacityCost;
-        p->MoveSpeedCost = moveSpeedCost;
+        bars(obj, p->employeeBars(), "ImgEmployeeBar");
         playScreen()->HROffice = p;
         return p;
     }
 
     /// The manager panel with its scene prices, closed.
     UIUManagerPanel* makeManagerPanel(int capacityCost = 200, int moveSpeedCost = 300) {
-        GameObject* obj = engine.createObject("ManagerOfficePanel", playScreen()->gameObject(), false);
-        auto* p = obj->addComponent<UIUManagerPanel>();
-        p->TxtCapacityCost = text(obj, "TxtCapacityCost");
-        p->TxtMovespeedCost = text(obj, "TxtMovespeedCost");
-        p->BtnBuyCapacity = button(obj, "BtnBuyCapacity");
-        p->BtnBuyMoveSpeed = button(obj, "BtnBuyMoveSpeed");
-        p->BtnClose = button(obj, "BtnClose");
-        for (auto [bars, name] : {std::pair{p->capacityBars(), "ImgCapacityBar"}, std::pair{p->moveSpeedBars(), "ImgMoveSpeedBar"}})
-            for (int k = 0; k < 3; ++k) *bars[k] = image(obj, name + std::to_string(k + 1));
-        p->CapacityCost = capacityCost;
-        p->MoveSpeedCost = moveSpeedCost;
+        auto* p = makePanel<UIUManagerPanel>("ManagerOfficePanel", capacityCost, moveSpeedCost);
         playScreen()->ManagerOffice = p;
         return p;
     }
@@ -85,6 +66,26 @@ protected:
     static bool shown(const UIBase* panel) { return panel->gameObject()->activeSelf(); }
 
 private:
+    /// A closed panel on the play screen with what both panels have: the capacity and speed
+    /// prices, buttons and bars, the close button, and the scene's prices.
+    template <class Panel>
+    Panel* makePanel(const std::string& name, int capacityCost, int moveSpeedCost) {
+        GameObject* obj = engine.createObject(name, playScreen()->gameObject(), false);
+        auto* p = obj->addComponent<Panel>();
+        p->TxtCapacityCost = text(obj, "TxtCapacityCost");
+        p->TxtMovespeedCost = text(obj, "TxtMovespeedCost");
+        p->BtnBuyCapacity = button(obj, "BtnBuyCapacity");
+        p->BtnBuyMoveSpeed = button(obj, "BtnBuyMoveSpeed");
+        p->BtnClose = button(obj, "BtnClose");
+        bars(obj, p->capacityBars(), "ImgCapacityBar");
+        bars(obj, p->moveSpeedBars(), "ImgMoveSpeedBar");
+        p->CapacityCost = capacityCost;
+        p->MoveSpeedCost = moveSpeedCost;
+        return p;
+    }
+    void bars(GameObject* parent, const std::array<WeakRef<UiImage>*, 3>& slots, const std::string& name) {
+        for (int k = 0; k < 3; ++k) *slots[k] = image(parent, name + std::to_string(k + 1));
+    }
     UiText* text(GameObject* parent, const std::string& name) {
         return engine.createObject(name, parent)->addComponent<UiText>();
     }
