@@ -12,7 +12,8 @@ namespace sp {
 namespace {
 // Transforms moved by less than this since the last step are not teleports.
 constexpr float kSyncEpsilon = 1e-5f;
-// Characters move only by movePosition; a push from another body dies out quickly.
+// Dynamic bodies move only by movePosition; a push from another body dies out quickly
+// (characters are never pushed: damping means nothing to them).
 constexpr float kPushDamping = 10.0f;
 
 float yawRadians(const GameObject& o) {

@@ -239,7 +239,7 @@ struct PhysicsWorld::Impl {
 
     // A contact is only updated while one of its bodies is awake and not static, so after
     // anything that may start or end an overlap the bodies involved must be awake, or a
-    // sleeping character would never see the enter or leave.
+    // sleeping dynamic body would never see the enter or leave (characters never sleep).
     void wakeAround(b2Body* body) {
         if (!body->IsEnabled()) return;
         if (body->GetType() != b2_staticBody) {
