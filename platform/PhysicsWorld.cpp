@@ -303,7 +303,11 @@ struct PhysicsWorld::Impl {
             characterLayers |= bit;
             updateTreeUse();
         }
-        if (treeInUse && s.proxy == b2_nullNode) s.proxy = tree.CreateProxy(circleBox(centreOf(c, s), s.radius), reinterpret_cast<void*>(uintptr_t{id}));
+        if (treeInUse) createProxy(c, s, id);
+    }
+
+    void createProxy(const Body& c, Shape& s, ShapeId id) {
+        if (s.proxy == b2_nullNode) s.proxy = tree.CreateProxy(circleBox(centreOf(c, s), s.radius), reinterpret_cast<void*>(uintptr_t{id}));
     }
 
     void removeProxy(Shape& s) {
@@ -337,8 +341,7 @@ struct PhysicsWorld::Impl {
             for (ShapeId sid : c.shapes) {
                 Shape& s = shapes[slotOf(sid)];
                 if (!use) removeProxy(s);
-                else if (c.enabled && s.proxy == b2_nullNode)
-                    s.proxy = tree.CreateProxy(circleBox(centreOf(c, s), s.radius), reinterpret_cast<void*>(uintptr_t{sid}));
+                else if (c.enabled) createProxy(c, s, sid);
             }
         }
     }
