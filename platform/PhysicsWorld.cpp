@@ -577,6 +577,17 @@ struct PhysicsWorld::Impl {
         events.push_back({ContactEvent::Kind::TriggerLeave, aIsSensor ? sa.user : sb.user, aIsSensor ? sb.user : sa.user});
     }
 
+    // A shape goes: its contacts with characters end now, and its slot serves again after the
+    // next step (Box2D's own fixture, if any, is the caller's to destroy).
+    void freeShape(ShapeId id) {
+        Shape& s = shapes[slotOf(id)];
+        endContacts(id);
+        removeProxy(s);
+        s.fixture = nullptr;
+        s.alive = false;
+        freedShapes.push_back(slotOf(id));
+    }
+
     // Every contact of a shape with character shapes ends now.
     void endContacts(ShapeId id) {
         Shape& s = shapes[slotOf(id)];
@@ -646,26 +657,14 @@ void PhysicsWorld::destroyBody(BodyId id) {
     Impl::Body* b = w.find(id);
     if (!b) return;
     if (b->kind == BodyKind::Character) {
-        for (ShapeId sid : b->shapes) {
-            Impl::Shape& s = w.shapes[slotOf(sid)];
-            w.endContacts(sid);
-            w.removeProxy(s);
-            s.alive = false;
-            w.freedShapes.push_back(slotOf(sid));
-        }
+        for (ShapeId sid : b->shapes) w.freeShape(sid);
         b->shapes.clear();
         std::erase(w.characters, id);
         b->alive = false;
         w.freedBodies.push_back(slotOf(id));
         return;
     }
-    w.endRigidContacts(b->body);
-    for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext()) {
-        Impl::Shape& s = w.shapes[slotOf(f->GetUserData().pointer)];
-        s.fixture = nullptr;
-        s.alive = false;
-        w.freedShapes.push_back(slotOf(f->GetUserData().pointer));
-    }
+    for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext()) w.freeShape(static_cast<ShapeId>(f->GetUserData().pointer));
     if (b->frozenPosition) std::erase(w.frozen, id);
     const bool isStatic = b->kind == BodyKind::Static;
     if (!isStatic) --w.rigidMovers;
@@ -738,18 +737,14 @@ void PhysicsWorld::removeShape(ShapeId id) {
     Impl& w = *impl_;
     Impl::Shape* s = w.findShape(id);
     if (!s) return;
-    w.endContacts(id);
-    s->alive = false;
-    w.freedShapes.push_back(slotOf(id));
     Impl::Body& b = w.bodies[slotOf(s->body)];
+    b2Fixture* f = s->fixture;
+    w.freeShape(id);
     if (b.kind == BodyKind::Character) {
-        w.removeProxy(*s);
         std::erase(b.shapes, id);
         w.describe(b);
         return;
     }
-    b2Fixture* f = s->fixture;
-    s->fixture = nullptr;
     b.body->DestroyFixture(f);
     if (b.frozenPosition) w.applyMass(b);
     if (b.kind == BodyKind::Static) w.staticWorldChanged();
