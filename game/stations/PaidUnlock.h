@@ -25,7 +25,7 @@ class Character;
 /// It is written once here and driven by the station's own fields: the station hands it its
 /// `Cost`, `_tween`, `AnimController` and `TxtCost` at construction and the count-down reads and
 /// writes them in place, so the station keeps its fields, names and saved keys. What differs
-/// between the kinds is data (Rules) and three small hooks. A station bought once also hands it
+/// between the kinds is data (Rules) and a few small hooks (Hooks). A station bought once also hands it
 /// its price pad, state, saved keys and pad fill (Bought): the count-down then knows where the
 /// bills land and what a spend writes, and SaveState and LoadState keep the price and the state
 /// under the station's keys.
@@ -79,10 +79,12 @@ public:
     static constexpr Rules kUpgradePad{"KucukAnim", false, 1.0f, true, LeaveRule::PlayerStopsOnlyAboveThree};
 
     struct Hooks {
-        /// Where the bills land (the price pad; the upgrade pad itself). None: no bills fly.
+        /// Where the bills land (the upgrade pad itself; a station bought once: its price pad).
+        /// None: no bills fly.
         std::function<GameObject*()> BillTarget{};
         /// Writes the station's price and state under its keys, without flushing: the spend that
-        /// follows flushes them together with the balance. Empty: nothing written.
+        /// follows flushes them together with the balance. Empty: nothing written (a station
+        /// bought once: SaveState).
         std::function<void()> SaveSpend{};
         /// The run ended with nothing left to pay: the purchase.
         std::function<void()> Paid{};
@@ -130,8 +132,6 @@ public:
     /// it (optional), is scaled on x and z from 0 (nothing paid; it is switched off) to 1.
     float PaidFraction() const;
 
-    /// A station bought once: writes Cost and the state under its keys, without flushing.
-    void SaveState();
     /// A station bought once, at its state change: the price pad (Bought::Passive) shows with the
     /// price while not `bought`, and is switched off once bought.
     void ShowPad(bool bought);
@@ -140,6 +140,8 @@ public:
     /// `vfx`. Either may be none.
     void ShowPurchase(const std::vector<WeakRef<GameObject>>& next, GameObject* popUp, ParticleEffect* vfx,
                       bool isLoad);
+    /// A station bought once: writes Cost and the state under its keys, without flushing.
+    void SaveState();
     /// A station bought once: reads back what SaveState wrote. Cost and the state each take
     /// their saved value when their key exists and holds one this game writes (a price of 0 or
     /// more, a known state); otherwise the scene's stays.
