@@ -149,9 +149,10 @@ bool DrawList::hides(const Candidate& c) const {
             inv = glm::inverse(t);
             haveInverse = true;
         }
-        // Lines of sight to the waist, chest and head, against the unit box in its own frame.
+        // Lines of sight to the chest and the head, against the unit box in its own frame. Legs
+        // behind a counter are how a store looks; a body behind a wall is not.
         const glm::vec3 a = glm::vec3(inv * glm::vec4(eye_, 1.0f));
-        for (const float up : {0.4f, 0.65f, 0.9f}) {
+        for (const float up : {0.6f, 0.9f}) {
             const glm::vec3 d = glm::vec3(inv * glm::vec4(body.feet + body.up * up, 1.0f)) - a;
             float enter = 0.0f, leave = 1.0f;
             for (int i = 0; i < 3 && enter <= leave; ++i) {

@@ -26,7 +26,7 @@ struct SceneCamera;
 /// playing ParticleEffect adds a burst of small cubes that fly out and shrink over its duration.
 ///
 /// Nobody is hidden behind the store: a tall, still shape that stands between the camera and a
-/// character's body (a wall, a machine, a shelf) is drawn see-through while it does, fading out
+/// character's chest or head (a wall, a machine) is drawn see-through while it does, fading out
 /// and back in over a fraction of a second; an upright box (a wall) keeps a solid foot, so the
 /// store's outline stays on the floor. Still means not part of a character:
 /// nothing on or under an object with a Person shape (what people carry). Tall means at least

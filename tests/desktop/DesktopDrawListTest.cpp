@@ -132,8 +132,9 @@ TEST_F(DesktopDrawListSeeThrough, ShapesBetweenTheCameraAndSomebodyAreSeeThrough
     body->size = {0.6f, 1.8f, 0.45f};
     body->offset = {0, 0.9f, 0};
     keeper->addComponent<Animator>();
-    Shape* carried = box("Carried", {0, 1.0f, -0.5f}, {0.5f, 0.8f, 0.4f}, keeper);  // in front of the chest
-    Shape* front = box("FrontWall", {0, 0, -1}, {6, 2, 0.4f});
+    Shape* carried = box("Carried", {0, 1.25f, -0.5f}, {0.5f, 0.6f, 0.4f}, keeper);  // in front of the chest
+    Shape* front = box("FrontWall", {0, 0, -1}, {6, 2.4f, 0.4f});
+    Shape* counter = box("Counter", {0, 0, -0.35f}, {3, 1.2f, 0.2f});  // hides only the legs
     Shape* back = box("BackWall", {0, 0, 2}, {6, 2, 0.4f});
     Shape* aside = box("Machine", {4, 0, -1}, {1.2f, 1.6f, 1.2f});  // in front, but not of anybody
     Shape* item = box("Item", {0, 2.3f, -1.5f}, {0.3f, 0.3f, 0.3f});  // in the line of sight, too small to hide anyone
@@ -154,7 +155,7 @@ TEST_F(DesktopDrawListSeeThrough, ShapesBetweenTheCameraAndSomebodyAreSeeThrough
     ASSERT_NE(round, list.batches().end());
     EXPECT_EQ(round->second.transparent.size(), 1u);
     EXPECT_EQ(round->second.shadowOnly.size(), 1u);
-    for (const Shape* solid : {back, aside, item, carried}) {
+    for (const Shape* solid : {back, aside, item, carried, counter}) {
         const Parts p = drawnFrom(solid);
         EXPECT_EQ(p.seeThrough, 0) << solid->gameObject()->name();
         EXPECT_GE(p.solid, 1) << solid->gameObject()->name();
