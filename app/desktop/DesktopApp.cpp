@@ -351,8 +351,9 @@ std::optional<std::string> DesktopApp::scriptTap(const std::string& name) {
 
 void DesktopApp::fixedRunReport() {
     const double wall = seconds() - started_;
+    const std::uint64_t counted = frames_ - std::min<std::uint64_t>(frames_, std::uint64_t(options_.warmup));
     std::printf("stackshop: %llu frames in %.2f s: %.1f frames per second (%zu instances, %d draw calls)\n",
-                static_cast<unsigned long long>(frames_), wall, wall > 0 ? double(frames_) / wall : 0.0,
+                static_cast<unsigned long long>(counted), wall, wall > 0 ? double(counted) / wall : 0.0,
                 drawList_.instanceCount(), renderer_->drawCalls());
 }
 
@@ -426,6 +427,8 @@ bool DesktopApp::frame() {
     ++frames_;
     const bool last = options_.fixedRun() && frames_ >= std::uint64_t(options_.frames);
     renderFrame(last && !options_.screenshot.empty());
+    // The frame rate counts from here: the warm-up frames are the store filling up.
+    if (options_.warmup > 0 && frames_ == std::uint64_t(options_.warmup)) started_ = seconds();
     return running_ && !last && engine_;
 }
 

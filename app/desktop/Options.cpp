@@ -21,7 +21,7 @@ constexpr int kMaxSide = 8192;
 
 const char* Options::usage() {
     return "usage: stackshop [--save PATH] [--levels DIR] [--size WxH] [--frames N [--screenshot FILE]]\n"
-           "                 [--script FILE] [--scene NAME]\n"
+           "                 [--warmup N] [--script FILE] [--scene NAME]\n"
            "  --save PATH        the save file (default: $XDG_DATA_HOME/stackshop/save.sqlite, else\n"
            "                     ~/.local/share/stackshop/save.sqlite)\n"
            "  --levels DIR       the folder of scene files (default: the source tree's levels, else ./levels)\n"
@@ -29,6 +29,8 @@ const char* Options::usage() {
            "  --frames N         run N frames of 1/60 s as fast as possible, then quit; alone it prints the\n"
            "                     frame rate (default: play at the display's pace until the window closes)\n"
            "  --screenshot FILE  with --frames N: write the last frame as PNG (default: none)\n"
+           "  --warmup N         with --frames: leave the first N frames out of the frame rate, so it\n"
+           "                     measures the store once it has filled up (default 0)\n"
            "  --script FILE      play a script: tap, stick, dump, quit, kill; tap BtnSettings opens the\n"
            "                     settings, whose buttons are BtnSound, BtnResetProgress, BtnConfirmReset,\n"
            "                     BtnKeepPlaying and BtnCloseSettings (default: none)\n"
@@ -84,6 +86,10 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
             if (!takeValue()) return needs("a number of frames");
             if (!parseInt(value, o.frames) || o.frames < 1)
                 return fail("--frames needs a whole number of frames, 1 or more, got \"" + value + "\"");
+        } else if (arg == "--warmup") {
+            if (!takeValue()) return needs("a number of frames");
+            if (!parseInt(value, o.warmup) || o.warmup < 0)
+                return fail("--warmup needs a whole number of frames, 0 or more, got \"" + value + "\"");
         } else if (arg == "--size") {
             if (!takeValue()) return needs("a size like 540x960");
             const auto x = value.find('x');
@@ -100,6 +106,8 @@ std::optional<Options> Options::parse(const std::vector<std::string>& args, std:
         }
     }
     if (!o.screenshot.empty() && o.frames == 0) return fail("--screenshot needs --frames N as well");
+    if (o.warmup > 0 && o.warmup >= o.frames)
+        return fail("--warmup " + std::to_string(o.warmup) + " needs --frames N with more frames than that");
     if (o.levelsDir.empty()) o.levelsDir = defaultLevelsDir();
     return o;
 }

@@ -8,7 +8,7 @@ namespace sp::desktop {
 /// What the command line asks of the desktop game.
 ///
 ///     stackshop [--save PATH] [--levels DIR] [--size WxH] [--frames N [--screenshot FILE]]
-///               [--script FILE] [--scene NAME]
+///               [--warmup N] [--script FILE] [--scene NAME]
 ///
 /// usage() lists every option with its default. --scene NAME loads scene NAME from the levels
 /// folder instead of booting the game (level designers); --frames N alone runs N frames at the
@@ -20,6 +20,7 @@ struct Options {
     int height = 960;
     std::string screenshot;  ///< PNG of the last frame; needs frames > 0
     int frames = 0;          ///< > 0: a fixed-step run of this many frames, then an orderly quit
+    int warmup = 0;          ///< frames of a fixed run left out of its frame rate; < frames
     std::string script;
     std::string scene;
     bool help = false;

@@ -14,7 +14,7 @@ std::optional<Options> parse(std::vector<std::string> args, std::string& error) 
 TEST(DesktopOptions, ReadsEveryOptionInBothSpellings) {
     std::string error;
     auto o = parse({"--save", "/tmp/a.sqlite", "--levels=/lv", "--size", "800x600", "--screenshot", "s.png",
-                    "--frames=12", "--script", "play.txt", "--scene", "Store"},
+                    "--frames=12", "--warmup", "5", "--script", "play.txt", "--scene", "Store"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->savePath, "/tmp/a.sqlite");
@@ -23,6 +23,7 @@ TEST(DesktopOptions, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o->height, 600);
     EXPECT_EQ(o->screenshot, "s.png");
     EXPECT_EQ(o->frames, 12);
+    EXPECT_EQ(o->warmup, 5);
     EXPECT_EQ(o->script, "play.txt");
     EXPECT_EQ(o->scene, "Store");
     EXPECT_TRUE(o->fixedRun());
@@ -60,6 +61,9 @@ TEST(DesktopOptions, BadCommandLinesAreRefusedNamingTheArgument) {
         {{"--frames", "12abc"}, "--frames"},
         {{"--screenshot", "a.png"}, "--frames"},  // a screenshot needs a frame count
         {{"--script"}, "--script"},
+        {{"--warmup", "-1", "--frames", "9"}, "--warmup"},
+        {{"--warmup", "9", "--frames", "9"}, "--warmup"},  // nothing left to measure
+        {{"--warmup", "5"}, "--frames"},
     };
     for (const Case& c : cases) {
         std::string error;
