@@ -25,8 +25,9 @@ const here = dirname(fileURLToPath(import.meta.url));
 const webDir = resolve(process.argv[2] || join(here, '..', '..', 'build', 'web'));
 const saveKey = 'stackshop-save';
 // A save as the page writes it (SnapshotPrefs): money and a level the game can't reach by itself
-// in a few seconds of play, so their coming back is the save's doing.
-const seededSave = JSON.stringify({ stackshop: 1, values: { CurrencyInt: 1230, CurrentLevelInt: 3 } });
+// in a few seconds of play, so their coming back is the save's doing. Its tutorial is done (a
+// tutorial that starts over hands the player its own starting money instead).
+const seededSave = JSON.stringify({ stackshop: 1, values: { CurrencyInt: 1230, CurrentLevelInt: 3, Tutorial: 6 } });
 
 let server, url, browser;
 
