@@ -190,7 +190,8 @@ test('on a phone: menu, tap, finger joystick, and the save after a reload and in
     assert.deepEqual((await state(page)).player.position, stopped, 'the player stops when the finger lifts');
   });
 
-  const saved = (await state(page)).prefs;
+  // Leaving the page also saves what the store keeps for that moment: the bills on its register.
+  const saved = { ...(await state(page)).prefs, CashRegisterMoneyAmount: 0 };
 
   await t.test('after a reload the saved money and level are back', async () => {
     await page.reload();
