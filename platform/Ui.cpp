@@ -2,12 +2,28 @@
 
 #include <cmath>
 
+#include "platform/Engine.h"
+
 namespace sp {
+
+UiClicks& UiClicks::Of(Engine& engine) { return engine.statics<UiClicks>(); }
+
+bool UiButton::click() {
+    if (!visible() || !interactable) return false;
+    UiClicks::Of(engine()).OnClicked.raise(*this);
+    onClick.raise();
+    return true;
+}
+
+namespace {
+// A normalised vector can come out an ulp or two longer than 1; it must not be normalised again.
+constexpr float kOnTheCircle = 1.0f + 1e-6f;
+}  // namespace
 
 void UiJoystick::setInput(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) x = y = 0;
     const float len = std::sqrt(x * x + y * y);
-    if (len > 1.0f) {
+    if (len > kOnTheCircle) {
         x /= len;
         y /= len;
     }

@@ -48,6 +48,15 @@ public:
     float fill = 1.0f;
 };
 
+class UiButton;
+
+/// Every click a button takes, whoever clicks it (a script, a bot, a finger), raised just before
+/// the button's own onClick: the headless runner records input here. Lives in the running engine.
+struct UiClicks {
+    Event<UiButton&> OnClicked;
+    static UiClicks& Of(Engine& engine);
+};
+
 /// A button: front ends and tests call click(); listeners hear it when it is visible and
 /// interactable.
 class UiButton : public UiElement {
@@ -56,12 +65,9 @@ public:
     std::string label;
     Event<> onClick;
 
-    /// Raises onClick; returns whether it did (hidden or non-interactable buttons ignore clicks).
-    bool click() {
-        if (!visible() || !interactable) return false;
-        onClick.raise();
-        return true;
-    }
+    /// Raises UiClicks' OnClicked, then onClick; returns whether it did (hidden or
+    /// non-interactable buttons ignore clicks, and nothing is raised).
+    bool click();
 };
 
 /// The on-screen joystick: two axes from -1 to 1. Front ends feed setInput; the game reads the
@@ -72,7 +78,9 @@ public:
     bool snapY = false;
     float radius = 70.0f;  ///< knob travel in reference pixels (front ends)
 
-    /// Sets the raw input; values outside the unit circle are brought onto it.
+    /// Sets the raw input; values outside the unit circle are brought onto it (a hair's breadth
+    /// beyond it is left alone, so setting what horizontal() and vertical() read back, with
+    /// snapping off, keeps it bit for bit: replays rely on that).
     void setInput(float x, float y);
     void release() { setInput(0, 0); }
     float horizontal() const { return snap(x_, snapX); }

@@ -7,7 +7,8 @@ namespace sp::sim {
 
 const char* SimOptions::usage() {
     return "usage: stackshop-sim [--levels DIR] [--save PATH | --fresh] [--seed N] [--seconds S]\n"
-           "                     [--script FILE] [--dump-state FILE]\n"
+           "                     [--script FILE | --replay FILE] [--record FILE] [--dump-state FILE]\n"
+           "                     [--report text|json] [--plot FILE.svg]\n"
            "  --levels DIR       the folder of scene files (default: the source tree's levels, else ./levels)\n"
            "  --save PATH        play on this SQLite save, created when missing (default: an in-memory save,\n"
            "                     empty at the start and gone at the end)\n"
@@ -17,7 +18,14 @@ const char* SimOptions::usage() {
            "                     command when that comes later)\n"
            "  --script FILE      play a script: one \"<game seconds> <command> [args]\" per line, commands\n"
            "                     tap NAME, stick H V, dump FILE, quit, kill (default: no script, nobody plays)\n"
+           "  --record FILE      write every frame's input (joystick, taps) with the seed and the save it\n"
+           "                     started from, for --replay (default: none)\n"
+           "  --replay FILE      play a record's input, from its seed and save, for as many frames as it\n"
+           "                     ran: the same run again (not with --script, --seed, --seconds or --save)\n"
            "  --dump-state FILE  write the final state as JSON before the orderly quit (default: none)\n"
+           "  --report FORMAT    the report at the end as text or json (default text)\n"
+           "  --plot FILE.svg    draw the balance, the income per minute and the purchases over game time\n"
+           "                     (default: none)\n"
            "  -h, --help         this text\n";
 }
 
@@ -53,6 +61,7 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
                 const long long n = std::stoll(v, &used);
                 if (used != v.size() || n < 0 || n > 0xffffffffLL) throw std::out_of_range("seed");
                 o.seed = static_cast<std::uint32_t>(n);
+                o.seedGiven = true;
             } catch (const std::exception&) {
                 error = "--seed expects a whole number from 0 to 4294967295, got \"" + v + "\"";
                 return std::nullopt;
@@ -73,6 +82,20 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--dump-state") {
             if (!value(o.dumpState)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(o.record)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return std::nullopt;
+        } else if (a == "--plot") {
+            if (!value(o.plot)) return std::nullopt;
+        } else if (a == "--report") {
+            if (!value(v)) return std::nullopt;
+            if (v == "text") o.report = ReportFormat::Text;
+            else if (v == "json") o.report = ReportFormat::Json;
+            else {
+                error = "--report expects text or json, got \"" + v + "\"";
+                return std::nullopt;
+            }
         } else {
             error = "unknown argument \"" + a + "\"";
             return std::nullopt;
@@ -81,6 +104,14 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
     if (sawSave && sawFresh) {
         error = "--save and --fresh exclude each other";
         return std::nullopt;
+    }
+    // A replay brings its own input, seed, length and save.
+    if (!o.replay.empty()) {
+        const char* clash = !o.script.empty() ? "--script" : o.seedGiven ? "--seed" : o.secondsGiven ? "--seconds" : sawSave ? "--save" : nullptr;
+        if (clash) {
+            error = std::string("--replay and ") + clash + " exclude each other (the record holds its input, seed, length and save)";
+            return std::nullopt;
+        }
     }
     return o;
 }

@@ -1,5 +1,6 @@
 // stackshop-sim: the game with no window, as fast as the CPU allows. Boots exactly as the game
-// does, runs for a span of game time with a scripted player, then prints a report.
+// does, runs for a span of game time with a scripted player (or the input of a record), then
+// prints a report.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +8,9 @@
 
 #include "app/common/SaveStatus.h"
 #include "app/common/Script.h"
+#include "app/sim/Plot.h"
+#include "app/sim/Recording.h"
+#include "app/sim/Report.h"
 #include "app/sim/SimOptions.h"
 #include "game/Game.h"
 #include "game/characters/Player.h"
@@ -38,24 +42,13 @@ std::string defaultLevels() {
     return "levels";
 }
 
-// What the game announced during the run, summed for the report.
-struct Tally {
-    long long gained = 0, spent = 0;
-    int placed = 0, taken = 0, purchases = 0, buttons = 0;
-
-    // Counts from now on; the tally lives as long as the engine's events can reach it.
-    static const Tally& of(sp::Engine& engine) {
-        auto& t = engine.statics<Tally>();
-        auto& events = sp::game::GameEvents::Of(engine);
-        events.OnMoneyGained.add([&t](int a) { t.gained += a; });
-        events.OnMoneySpent.add([&t](int a) { t.spent += a; });
-        events.OnItemPlaced.add([&t](const sp::game::Character&, sp::game::ItemType) { ++t.placed; });
-        events.OnItemTaken.add([&t](const sp::game::Character&, sp::game::ItemType) { ++t.taken; });
-        events.OnPurchaseCompleted.add([&t](const std::string&) { ++t.purchases; });
-        events.OnButtonPressed.add([&t](const std::string&) { ++t.buttons; });
-        return t;
-    }
-};
+// A replay's save: the keys the recorded run started from, in memory, already durable.
+std::unique_ptr<sp::PrefsStore> recordedSave(const sp::sim::Recording& rec) {
+    auto store = std::make_unique<sp::MemoryPrefs>();
+    for (const auto& [key, value] : rec.save) store->setInt(key, value);
+    store->flush();
+    return store;
+}
 
 }  // namespace
 
@@ -75,6 +68,23 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_regular_file(std::filesystem::path(opts->levels) / firstScene)) {
         std::fprintf(stderr, "%s: --levels %s: no %s there\n", kProgram, opts->levels.c_str(), firstScene.c_str());
         return kBadInput;
+    }
+    std::optional<sp::sim::Replayer> replay;
+    if (!opts->replay.empty()) {
+        auto rec = sp::sim::Recording::load(opts->replay, error);
+        if (!rec) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+            return kBadInput;
+        }
+        // Other scene files make another game: its input would replay into nonsense.
+        if (const std::string digest = sp::sim::levelsDigest(opts->levels); digest != rec->levels) {
+            std::fprintf(stderr, "%s: %s:%d: recorded on other level files (digest %s) than --levels %s holds (%s)\n",
+                         kProgram, sp::app::printable(opts->replay).c_str(), rec->levelsLine, rec->levels.c_str(),
+                         opts->levels.c_str(), digest.c_str());
+            return kBadInput;
+        }
+        opts->seed = rec->seed;
+        replay.emplace(std::move(*rec), opts->replay);
     }
     std::optional<sp::app::Script> script;
     if (!opts->script.empty()) {
@@ -97,29 +107,72 @@ int main(int argc, char** argv) {
     sp::Engine engine;
     engine.random().seed(opts->seed);
     try {
-        if (opts->fresh) engine.setPrefs(std::make_unique<sp::MemoryPrefs>());
+        if (replay) engine.setPrefs(recordedSave(replay->recording()));
+        else if (opts->fresh) engine.setPrefs(std::make_unique<sp::MemoryPrefs>());
         else engine.setPrefs(sp::SqlitePrefs::open(opts->save));
     } catch (const sp::PrefsError& e) {
         std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
         return kBadInput;
     }
 
-    const Tally& tally = Tally::of(engine);
+    std::optional<sp::sim::Recorder> recorder;
+    if (!opts->record.empty()) {
+        sp::sim::Recording header;
+        header.seed = opts->seed;
+        header.levels = sp::sim::levelsDigest(opts->levels);
+        header.save = engine.prefs().entries();
+        if (!recorder.emplace().open(opts->record, header, error)) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+            return 1;
+        }
+        recorder->listen(engine);
+    }
+    // The record's end line, once: at the end of the run, or just before a kill.
+    auto endRecord = [&](sp::sim::Recording::Ending how) {
+        if (!recorder) return true;
+        std::string why;
+        const bool ok = recorder->finish(engine.clock().frame, how, why);
+        if (!ok) std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+        recorder.reset();
+        return ok;
+    };
+
+    sp::sim::Report report;
+    report.attach(engine);
     const auto wallStart = std::chrono::steady_clock::now();
     bool quitByScript = false;
+    std::string replayError;
     try {
         sp::game::boot(engine, opts->levels);
-        const auto actions =
-            sp::app::Script::Actions::standard(kProgram, opts->script, [&] { quitByScript = true; });
+        auto actions = sp::app::Script::Actions::standard(kProgram, opts->script, [&] { quitByScript = true; });
+        actions.kill = [&] {
+            endRecord(sp::sim::Recording::Ending::Kill);
+            sp::app::killNow();
+        };
+        // Before each frame: the player's input, then the record takes what it came to.
+        auto input = [&] {
+            if (script && !script->apply(engine, actions)) return false;
+            if (replay && !replay->apply(engine)) return false;
+            if (recorder) recorder->sample(engine);
+            return true;
+        };
         const double end = opts->seconds;
+        auto running = [&] {
+            return replay ? engine.clock().frame < replay->recording().frames : engine.clock().frameTime < end - 1e-9;
+        };
         sp::app::SaveStatus saveStatus;
-        while (engine.clock().frameTime < end - 1e-9) {
-            if (script && !script->apply(engine, actions)) break;
+        bool stopped = false;
+        while (running()) {
+            if (!input()) {
+                stopped = true;
+                break;
+            }
             engine.step(sp::Clock::kFrameDeltaTime);
             if (const std::string line = saveStatus.observe(engine.prefs()); !line.empty())
                 std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str());
         }
-        if (script && !quitByScript) script->apply(engine, actions);  // commands due at the very end
+        if (!stopped) input();  // what is due at the very end
+        if (replay) replayError = replay->error();
     } catch (const sp::SceneError& e) {
         std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
         return kBadInput;
@@ -132,6 +185,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", kProgram, script->error().c_str());
         code = script->exitCode();
     }
+    // A replay that went another way than its run: the game is not what it was when recorded.
+    if (!replayError.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, replayError.c_str());
+        code = 1;
+    }
+    if (!endRecord(quitByScript ? sp::sim::Recording::Ending::Quit : sp::sim::Recording::Ending::Time) && code == 0) code = 1;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (std::string why; !opts->dumpState.empty() && !sp::app::writeStateDump(engine, opts->dumpState, why)) {
         std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
@@ -141,29 +200,23 @@ int main(int argc, char** argv) {
     // The report reads the game itself, before the quit takes the scene down.
     using sp::game::GameManager;
     const GameManager* gm = GameManager::Instance(engine);
-    const std::string_view state = sp::enumName(sp::game::kGameStates, gm ? gm->CurrentGameState : sp::game::GameState::None);
-    const std::string scene = engine.scenes().activeScene();
-    const int currency = sp::game::UserData::GetCurrency(engine);
-    const int level = sp::game::UserData::GetLevel(engine);
-    const sp::game::Player* player = gm ? gm->Player.get() : nullptr;
-    const glm::vec3 playerAt = player ? player->gameObject()->position() : glm::vec3(0.0f);
-    const bool flushed = engine.quit();
+    sp::sim::Report::End end;
+    end.gameTime = engine.clock().frameTime;
+    end.frames = engine.clock().frame;
+    end.wallSeconds = wall;
+    end.scene = engine.scenes().activeScene();
+    end.gameState = sp::enumName(sp::game::kGameStates, gm ? gm->CurrentGameState : sp::game::GameState::None);
+    end.currency = sp::game::UserData::GetCurrency(engine);
+    end.level = sp::game::UserData::GetLevel(engine);
+    end.save = replay ? "in memory (the record's)" : !opts->fresh ? opts->save : opts->freshGiven ? "in memory (--fresh)" : "in memory";
+    if (std::string why; !opts->plot.empty() && !sp::sim::writeEconomyPlot(report, end.gameTime, opts->plot, why)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
+        if (code == 0) code = 1;
+    }
+    end.flushed = engine.quit();
 
-    std::printf("%s report\n", kProgram);
-    std::printf("  game time      %.2f s in %llu frames (%.3f s wall, %.0fx real time)\n", engine.clock().frameTime,
-                static_cast<unsigned long long>(engine.clock().frame), wall,
-                wall > 0 ? engine.clock().frameTime / wall : 0.0);
-    std::printf("  scene          %s\n", scene.c_str());
-    std::printf("  game state     %.*s\n", int(state.size()), state.data());
-    std::printf("  currency       %d\n", currency);
-    std::printf("  level          %d\n", level);
-    if (player) std::printf("  player         at (%.3f, %.3f, %.3f)\n", playerAt.x, playerAt.y, playerAt.z);
-    std::printf("  money          +%lld gained, -%lld spent\n", tally.gained, tally.spent);
-    std::printf("  items          %d landed on stacks, %d taken off\n", tally.placed, tally.taken);
-    std::printf("  purchases      %d\n", tally.purchases);
-    std::printf("  buttons        %d pressed\n", tally.buttons);
-    const char* inMemory = opts->freshGiven ? "in memory (--fresh)" : "in memory";
-    std::printf("  save           %s%s\n", opts->fresh ? inMemory : opts->save.c_str(), flushed ? "" : " (FLUSH FAILED)");
-    if (code == 0 && !flushed) code = 1;
+    if (opts->report == sp::sim::SimOptions::ReportFormat::Json) std::printf("%s\n", report.json(end).dump(2).c_str());
+    else std::fputs(report.text(end).c_str(), stdout);
+    if (code == 0 && !end.flushed) code = 1;
     return code;
 }

@@ -5,6 +5,7 @@
 
 #include "game/characters/Item.h"
 #include "game/characters/ItemPlacer.h"
+#include "game/frame/GameEvents.h"
 #include "game/frame/GameManager.h"
 #include "game/level/ObjectPoolingManager.h"
 #include "game/stations/CashRegister.h"
@@ -66,6 +67,7 @@ void Customer::Payment(CashRegister* cashRegister) {
             if (reg && bill) reg->billLanded(*bill);
         });
     }
+    GameEvents::Of(engine()).OnCustomerServed.raise(*this);
 }
 
 }  // namespace sp::game

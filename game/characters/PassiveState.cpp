@@ -1,6 +1,8 @@
 #include "game/characters/PassiveState.h"
 
+#include "game/agents/Customer.h"
 #include "game/characters/Character.h"
+#include "game/frame/GameEvents.h"
 #include "game/frame/GameManager.h"
 #include "game/level/ObjectPoolingManager.h"
 
@@ -13,6 +15,7 @@ void PassiveState::EnterState(ManagerBase* managerBase) {
     c->CleaItems();
     if (GameManager* gm = GameManager::Instance(c->engine()))
         if (ObjectPoolingManager* pools = gm->ObjectPoolingManager.get()) pools->ReturnObjectToPool(c->gameObject());
+    if (const auto* customer = dynamic_cast<const Customer*>(c)) GameEvents::Of(c->engine()).OnCustomerLeft.raise(*customer);
 }
 
 }  // namespace sp::game

@@ -8,6 +8,7 @@
 namespace sp::game {
 
 class Character;
+class Customer;
 
 /// What happened in the game, for whoever reacts from outside it: the desktop's sounds, the
 /// runner's report. The game raises each event after the change it announces is stored, so a
@@ -35,6 +36,26 @@ struct GameEvents {
     Event<const std::string&> OnButtonPressed;
     /// A price pad took one more bill; the argument is the price still to pay.
     Event<int> OnPadCountingDown;
+
+    // A customer's visit, in order: sent to a shelf, queued at the register with all it wanted,
+    // served there (it paid), back in its pool. Between two of them it is waiting for something.
+
+    /// A customer was sent to a shelf (the level manager's spawn): its visit begins.
+    Event<const Customer&> OnCustomerSpawned;
+    /// A customer holding all it wanted joined the register's queue: it waits to pay.
+    Event<const Customer&> OnCustomerQueued;
+    /// A customer paid at the register (its bills are on their way).
+    Event<const Customer&> OnCustomerServed;
+    /// A customer went back to its pool, switched off: its visit is over.
+    Event<const Customer&> OnCustomerLeft;
+
+    /// Staff joined the store: an employee hired on the HR panel, the cashier bought. Staff
+    /// brought back from the save raise nothing.
+    Event<const Character&> OnStaffHired;
+    /// A staff panel sold an upgrade: which one (its Rules' Name) and the level it reached.
+    Event<const std::string&, int> OnStaffUpgradeBought;
+    /// The tutorial reached its end: its last step is saved.
+    Event<> OnTutorialFinished;
 
     static GameEvents& Of(Engine& engine) { return engine.statics<GameEvents>(); }
 };

@@ -6,6 +6,7 @@
 #include "game/characters/AICharacter.h"
 #include "game/characters/Item.h"
 #include "game/characters/ItemPlacer.h"
+#include "game/frame/GameEvents.h"
 #include "game/frame/GameManager.h"
 #include "game/level/ObjectPoolingManager.h"
 #include "game/stations/GameTable.h"
@@ -110,6 +111,7 @@ void LevelManager::SpawnCustomer() {
     customer->Interactable = shelf;
     if (GameObject* target = shelf->AITarget.get()) customer->SetTarget(target->position(), nullptr);
     shelf->AddCustomerList(customer);
+    GameEvents::Of(engine()).OnCustomerSpawned.raise(*customer);
 }
 
 // ---- random picks ------------------------------------------------------------------------------

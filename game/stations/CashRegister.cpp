@@ -5,6 +5,7 @@
 #include "game/agents/Customer.h"
 #include "game/characters/CharacterMainBaseState.h"
 #include "game/characters/ItemPlacer.h"
+#include "game/frame/GameEvents.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/GlobalConsts.h"
 #include "game/level/LevelManager.h"
@@ -214,6 +215,7 @@ void CashRegister::AddCustomers(Customer* customer) {
     if (LevelManager* level = levelOf(engine())) showBubble(*customer, level->SprCashRegister);
     if (GameObject* marker = CustomerPlacer.get()) customer->SetTarget(marker->position(), gameObject());
     OnCustomerChanged.raise();
+    GameEvents::Of(engine()).OnCustomerQueued.raise(*customer);
 }
 
 void CashRegister::MoveQueueUp() {

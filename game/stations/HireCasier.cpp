@@ -1,6 +1,7 @@
 #include "game/stations/HireCasier.h"
 
 #include "game/agents/Casier.h"
+#include "game/frame/GameEvents.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/GlobalConsts.h"
 #include "game/level/LevelManager.h"
@@ -26,6 +27,7 @@ void HireCasier::showBought(bool bought) {
 void HireCasier::purchaseEffects() {
     GameManager* gm = GameManager::Instance(engine());
     if (gm && gm->LevelManager) gm->LevelManager->OpenHRCam();
+    if (const game::Casier* casier = Casier.get()) GameEvents::Of(engine()).OnStaffHired.raise(*casier);
 }
 
 }  // namespace sp::game

@@ -1,5 +1,6 @@
 #include "game/ui/StaffUpgrade.h"
 
+#include "game/frame/GameEvents.h"
 #include "game/frame/UserData.h"
 #include "platform/Ui.h"
 
@@ -47,6 +48,7 @@ bool StaffUpgrade::Buy(Engine& engine, const std::function<void()>& save) {
     PaintBars(bars_, level_);
     if (save) save();
     UserData::UpdateCurrency(engine, -price, false);
+    GameEvents::Of(engine).OnStaffUpgradeBought.raise(rules_.Name, level_);
     return true;
 }
 

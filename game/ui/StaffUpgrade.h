@@ -27,6 +27,7 @@ public:
     struct Rules {
         std::array<int, 3> Values;  ///< the value of levels 1, 2 and 3
         int PriceStep = 500;        ///< buying level L adds L x PriceStep to the price
+        const char* Name = "";      ///< what is sold, for GameEvents' OnStaffUpgradeBought
     };
     struct Hooks {
         /// Gives the characters the value of a level.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/characters/Player.h"
+#include "game/frame/GameEvents.h"
 #include "game/frame/UserData.h"
 #include "game/stations/CashRegister.h"
 #include "game/stations/Machine.h"
@@ -131,6 +132,7 @@ void TutorialManager::OnCustomer() {
     ShowArrow(false);
     ShowText(false);
     setEnabled(false);
+    GameEvents::Of(engine()).OnTutorialFinished.raise();
 }
 
 void TutorialManager::OnComicsBuy() {

@@ -1,6 +1,7 @@
 #include "game/ui/UIHROfficePanel.h"
 
 #include "game/agents/Employee.h"
+#include "game/frame/GameEvents.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/UserData.h"
 #include "game/level/LevelManager.h"
@@ -14,8 +15,8 @@ namespace sp::game {
 
 namespace {
 
-constexpr StaffUpgrade::Rules kCapacity{{5, 7, 10}, 500};
-constexpr StaffUpgrade::Rules kMoveSpeed{{5, 7, 10}, 550};
+constexpr StaffUpgrade::Rules kCapacity{{5, 7, 10}, 500, "EmployeeCapacity"};
+constexpr StaffUpgrade::Rules kMoveSpeed{{5, 7, 10}, 550, "EmployeeMoveSpeed"};
 constexpr int kMostStaff = 3;
 /// The next employee's price as a multiple of EmployeeCost, by the number already hired.
 constexpr int kEmployeePrice[kMostStaff] = {1, 5, 10};
@@ -137,8 +138,10 @@ void UIHROfficePanel::FunBuyEmployee() {
     const int price = _employeeCost;
     if (UserData::GetCurrency(engine()) < price) return;
     // Hired first: the hire writes the staff count, and the payment's flush makes it durable.
-    if (!pools->GetEmployeeFromPool()) return;
+    Employee* hired = pools->GetEmployeeFromPool();
+    if (!hired) return;
     UserData::UpdateCurrency(engine(), -price, false);
+    GameEvents::Of(engine()).OnStaffHired.raise(*hired);
     const bool last = n + 1 == kMostStaff;
     if (!last) _employeeCost = employeeBase() * kEmployeePrice[n + 1];
     UpdateEmployeeCost(last);

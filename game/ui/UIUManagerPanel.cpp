@@ -12,8 +12,8 @@ namespace sp::game {
 
 namespace {
 
-constexpr StaffUpgrade::Rules kCapacity{{5, 7, 10}, 500};
-constexpr StaffUpgrade::Rules kMoveSpeed{{6, 7, 8}, 550};
+constexpr StaffUpgrade::Rules kCapacity{{5, 7, 10}, 500, "PlayerCapacity"};
+constexpr StaffUpgrade::Rules kMoveSpeed{{6, 7, 8}, 550, "PlayerMoveSpeed"};
 
 Player* playerOf(Engine& engine) {
     GameManager* gm = GameManager::Instance(engine);
