@@ -67,7 +67,7 @@ struct Axis {
     static Axis around(double min, double max, int ticks) {
         Axis a;
         a.lo = std::min(0.0, min);
-        const double top = std::max(max, a.lo + 1);
+        const double top = std::max(max * 1.05, a.lo + 1);  // a little room above the highest value
         a.step = niceStep(top - a.lo, ticks);
         a.lo = std::floor(a.lo / a.step) * a.step;
         a.hi = std::ceil(top / a.step) * a.step;

@@ -101,11 +101,17 @@ void Report::closeWait(Visit& v, double now) {
     keepLonger(longest_, now - v.since, v.queued ? "checkout" : "items");
 }
 
-Report::Wait Report::longestWait(double now) const {
+Report::Wait Report::longestWait() const {
     Wait w = longest_;
+    const double now = engine_ ? engine_->clock().frameTime : 0.0;
     for (const auto& [key, v] : visits_)
         if (v.open && v.who) keepLonger(w, now - v.since, v.queued ? "checkout" : "items");
     return w;
+}
+
+void Report::endRun() {
+    longest_ = longestWait();
+    visits_.clear();
 }
 
 std::string Report::text(const End& end) const {
@@ -116,10 +122,10 @@ std::string Report::text(const End& end) const {
     s += "  scene          " + end.scene + ", " + end.gameState + ", level " + std::to_string(end.level) + "\n";
     s += "  money          +" + std::to_string(earned_) + " earned, -" + std::to_string(spent_) + " spent, balance " +
          std::to_string(end.currency) + "\n";
-    const Wait w = longestWait(end.gameTime);
+    const Wait w = longestWait();
     s += "  customers      " + std::to_string(spawned_) + " spawned, " + std::to_string(served_) + " served";
     s += w.what.empty() ? std::string(", none waited\n") : ", longest wait " + fmt("%.1f s", w.seconds) + " (" + w.what + ")\n";
-    s += "  tutorial       " + (tutorialFinished_ ? fmt("finished at %.2f s\n", *tutorialFinished_) : std::string("not finished\n"));
+    s += "  tutorial       " + (tutorialFinished_ ? fmt("finished at %.2f s\n", *tutorialFinished_) : std::string("not finished in this run\n"));
     s += "  staff hired    " + std::to_string(hires_.size());
     for (std::size_t i = 0; i < hires_.size(); ++i) s += (i ? ", " : ": ") + hires_[i].kind + fmt(" at %.2f s", hires_[i].time);
     s += "\n  purchases      " + std::to_string(purchases_.size()) + "\n";
@@ -130,7 +136,7 @@ std::string Report::text(const End& end) const {
 
 nlohmann::json Report::json(const End& end) const {
     using nlohmann::json;
-    const Wait w = longestWait(end.gameTime);
+    const Wait w = longestWait();
     json purchases = json::array(), hires = json::array();
     for (const Purchase& p : purchases_) purchases.push_back({{"time", p.time}, {"name", p.name}});
     for (const Hire& h : hires_) hires.push_back({{"time", h.time}, {"kind", h.kind}});

@@ -54,8 +54,11 @@ public:
     long long spent() const { return spent_; }
     int spawned() const { return spawned_; }
     int served() const { return served_; }
-    /// The longest wait of any customer, open waits counted up to `now`.
-    Wait longestWait(double now) const;
+    /// The longest wait of any customer, waits still going counted up to now.
+    Wait longestWait() const;
+    /// The run is over: the waits still going end now (call it before the quit takes the
+    /// customers away).
+    void endRun();
     const std::vector<Purchase>& purchases() const { return purchases_; }
     const std::vector<Hire>& hires() const { return hires_; }
     std::optional<double> tutorialFinished() const { return tutorialFinished_; }

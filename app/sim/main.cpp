@@ -213,6 +213,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", kProgram, why.c_str());
         if (code == 0) code = 1;
     }
+    report.endRun();
     end.flushed = engine.quit();
 
     if (opts->report == sp::sim::SimOptions::ReportFormat::Json) std::printf("%s\n", report.json(end).dump(2).c_str());

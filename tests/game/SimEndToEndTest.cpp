@@ -51,8 +51,8 @@ TEST_F(SimEndToEndTest, TheReportTellsWhatTheGameAnnounced) {
     EXPECT_NE(err.find("stackshop-sim: " + path("tap.txt") + ":2: the button \"BtnTapToStart\" is hidden"),
               std::string::npos)
         << err;
-    for (const char* line : {"scene          Store\n", "game state     InGame\n", "currency       0\n",
-                             "money          +0 gained, -0 spent\n", "buttons        1 pressed\n"})
+    for (const char* line : {"scene          Store, InGame, level 1\n", "money          +0 earned, -0 spent, balance 0\n",
+                             "purchases      0\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "in\n" << out;
 }
 
@@ -194,7 +194,8 @@ TEST_F(SimEndToEndTest, HelpListsEveryOptionWithItsDefault) {
     std::string out;
     ASSERT_EQ(run("--help", nullptr, &out), 0);
     for (const char* words : {"--levels DIR", "--save PATH", "in-memory save", "--fresh", "--seed N", "(default 1)",
-                              "--seconds S", "(default 10", "--script FILE", "--dump-state FILE", "--help"})
+                              "--seconds S", "(default 10", "--script FILE", "--dump-state FILE", "--record FILE",
+                              "--replay FILE", "--report FORMAT", "(default text)", "--plot FILE.svg", "--help"})
         EXPECT_NE(out.find(words), std::string::npos) << words << " in\n" << out;
 }
 
@@ -218,6 +219,9 @@ TEST_F(SimEndToEndTest, BadInputIsRefusedWithExitCode2AndAMessage) {
         {"--save " + path("notadb.sqlite"), "notadb.sqlite"},
         {"--seconds 5 --script " + path("late.txt"), "late.txt:2: at 8 s this command comes after the run ends (--seconds 5)"},
         {"--script " + path("ghost.txt"), "ghost.txt:1: tap: no object is named \"BtnGhost\""},
+        {"--report xml", "--report expects text or json, got \"xml\""},
+        {"--replay " + path("missing.rec"), "missing.rec: cannot read the record"},
+        {"--replay x --script " + path("bad.txt"), "--replay and --script exclude each other"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
