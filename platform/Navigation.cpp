@@ -7,18 +7,22 @@ namespace sp {
 void NavSurface::onEnable() { engine().navigation().markDirty(); }
 void NavSurface::onDisable() { engine().navigation().markDirty(); }
 
+NavBox NavSurface::worldBox() const {
+    const GameObject& o = *gameObject();
+    NavBox box;
+    box.center = o.transformPoint(center);
+    box.halfExtents = glm::abs(size * o.lossyScale()) * 0.5f;
+    box.yawDegrees = o.yawDegrees();
+    return box;
+}
+
 bool Navigation::rebuild() {
     dirty_ = false;
     NavBuildInput in;
     in.settings = settings;
     for (NavSurface* s : engine_.findObjectsOfType<NavSurface>()) {
         if (!s->enabled()) continue;
-        const GameObject& o = *s->gameObject();
-        NavBox box;
-        box.center = o.transformPoint(s->center);
-        box.halfExtents = glm::abs(s->size * o.lossyScale()) * 0.5f;
-        box.yawDegrees = o.yawDegrees();
-        (s->obstacle ? in.obstacles : in.walkable).push_back(box);
+        (s->obstacle ? in.obstacles : in.walkable).push_back(s->worldBox());
     }
     mesh_.reset();
     error_.clear();

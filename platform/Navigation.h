@@ -20,6 +20,9 @@ public:
     glm::vec3 center{0.0f};
     bool obstacle = false;
 
+    /// The box it stands for in world space (centre and half sizes scaled, turned with the object).
+    NavBox worldBox() const;
+
     void onEnable() override;
     void onDisable() override;
 };

@@ -9,6 +9,7 @@ const char* SimOptions::usage() {
     return "usage: stackshop-sim [--levels DIR] [--save PATH | --fresh] [--seed N] [--seconds S]\n"
            "                     [--script FILE | --replay FILE] [--record FILE] [--dump-state FILE]\n"
            "                     [--report text|json] [--plot FILE.svg]\n"
+           "       stackshop-sim --check-levels [DIR]\n"
            "  --levels DIR       the folder of scene files (default: the source tree's levels, else ./levels)\n"
            "  --save PATH        play on this SQLite save, created when missing (default: an in-memory save,\n"
            "                     empty at the start and gone at the end)\n"
@@ -26,12 +27,15 @@ const char* SimOptions::usage() {
            "  --report FORMAT    the report at the end as text or json (default text)\n"
            "  --plot FILE.svg    draw the balance, the income per minute and the purchases over game time\n"
            "                     (default: none)\n"
+           "  --check-levels [DIR]  check every scene file of DIR and exit instead of playing: each problem\n"
+           "                     with its file and object, exit 0 when there are none, 1 when there are\n"
+           "                     (default DIR: the --levels folder)\n"
            "  -h, --help         this text\n";
 }
 
 std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args, std::string& error) {
     SimOptions o;
-    bool sawSave = false, sawFresh = false;
+    bool sawSave = false, sawFresh = false, sawReport = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -90,12 +94,17 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
             if (!value(o.plot)) return std::nullopt;
         } else if (a == "--report") {
             if (!value(v)) return std::nullopt;
+            sawReport = true;
             if (v == "text") o.report = ReportFormat::Text;
             else if (v == "json") o.report = ReportFormat::Json;
             else {
                 error = "--report expects text or json, got \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (a == "--check-levels") {
+            o.checkLevels = true;
+            // The folder is optional: the next word is it unless it is another option.
+            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') o.checkDir = args[++i];
         } else {
             error = "unknown argument \"" + a + "\"";
             return std::nullopt;
@@ -112,6 +121,12 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
             error = std::string("--replay and ") + clash + " exclude each other (the record holds its input, seed, length and save)";
             return std::nullopt;
         }
+    }
+    if (o.checkLevels && (sawSave || sawFresh || o.seedGiven || o.secondsGiven || !o.script.empty() ||
+                          !o.dumpState.empty() || !o.record.empty() || !o.replay.empty() || !o.plot.empty() ||
+                          sawReport)) {
+        error = "--check-levels only checks the scene files: it takes none of the options of a run";
+        return std::nullopt;
     }
     return o;
 }

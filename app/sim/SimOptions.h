@@ -10,6 +10,7 @@ namespace sp::sim {
 ///   stackshop-sim [--levels DIR] [--save PATH | --fresh] [--seed N] [--seconds S]
 ///                 [--script FILE | --replay FILE] [--record FILE] [--dump-state FILE]
 ///                 [--report text|json] [--plot FILE.svg]
+///   stackshop-sim --check-levels [DIR]
 struct SimOptions {
     std::string levels;          ///< folder of the scene files
     std::string save;            ///< SQLite prefs file; empty with --fresh
@@ -26,6 +27,8 @@ struct SimOptions {
     enum class ReportFormat { Text, Json };
     ReportFormat report = ReportFormat::Text;
     std::string plot;            ///< the economy over time as SVG
+    bool checkLevels = false;    ///< check the scene files and exit instead of running
+    std::string checkDir;        ///< the folder --check-levels checks; empty: the levels folder
     bool help = false;
 
     /// Parses the arguments (without the program name). On a bad argument returns nullopt and

@@ -17,6 +17,7 @@
 #include "game/frame/GameEvents.h"
 #include "game/frame/GameManager.h"
 #include "game/frame/UserData.h"
+#include "game/level/LevelChecker.h"
 #include "platform/Engine.h"
 #include "platform/MemoryPrefs.h"
 #include "platform/SceneFile.h"
@@ -50,6 +51,22 @@ std::unique_ptr<sp::PrefsStore> recordedSave(const sp::sim::Recording& rec) {
     return store;
 }
 
+// --check-levels: every problem on stdout, one a line, then how many.
+int checkLevels(const std::string& dir) {
+    if (!std::filesystem::is_directory(dir)) {
+        std::fprintf(stderr, "%s: --check-levels %s: no such folder\n", kProgram, dir.c_str());
+        return kBadInput;
+    }
+    const auto problems = sp::game::LevelChecker::checkDirectory(dir);
+    for (const auto& p : problems) std::printf("%s\n", p.text().c_str());
+    if (problems.empty()) {
+        std::printf("%s: the scene files of %s are clean\n", kProgram, dir.c_str());
+        return 0;
+    }
+    std::printf("%s: %zu problem%s in %s\n", kProgram, problems.size(), problems.size() == 1 ? "" : "s", dir.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +81,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (opts->levels.empty()) opts->levels = defaultLevels();
+    if (opts->checkLevels) return checkLevels(opts->checkDir.empty() ? opts->levels : opts->checkDir);
     const std::string firstScene = std::string(sp::game::kFirstScene) + ".json";
     if (!std::filesystem::is_regular_file(std::filesystem::path(opts->levels) / firstScene)) {
         std::fprintf(stderr, "%s: --levels %s: no %s there\n", kProgram, opts->levels.c_str(), firstScene.c_str());
