@@ -11,7 +11,9 @@ namespace sp::desktop {
 /// Draws UI sprites as clean vector icons, tinted by the image's colour (white = as drawn).
 ///
 /// Known sprites: every carried kind's, as the game's kItemTypes names them ("ComicBook",
-/// "GameCard", "Figure", "Garbage"), and "CashRegister", "GameTable", "Happy", "Sad", "Money". An empty name or "Panel" is a plain rounded panel filling the rect
+/// "GameCard", "Figure", "Garbage"), and "CashRegister", "GameTable", "Happy", "Sad", "Money": the
+/// pictures of game/ui/SpriteNames.h, which the level checker holds scene data to. An empty name
+/// or "Panel" is a plain rounded panel filling the rect
 /// (bars, backgrounds); any other name is a rounded square in a colour of its own with the name's
 /// initial. Icons keep their square shape, centred in the rect.
 class IconPainter {

@@ -909,6 +909,7 @@ constexpr NamedCheck kChecks[] = {
 
 /// What the folder-wide checks need to know of one file.
 struct FileFacts {
+    bool loaded = false;                               // it loaded, so what follows is known
     bool isLevel = false;                              // it has a LevelManager
     std::vector<std::vector<std::string>> sceneLists;  // each SceneLoader's allScenes
     std::vector<std::string> loaderAt;                 // where each SceneLoader is
@@ -933,6 +934,7 @@ std::vector<LevelProblem> checkScene(const json* doc, const std::string& file, F
     }
     for (const NamedCheck& c : kChecks) c.run(s);
     if (facts) {
+        facts->loaded = true;
         facts->isLevel = s.first<LevelManager>() != nullptr;
         for (const SceneLoader* l : s.all<SceneLoader>()) {
             facts->sceneLists.push_back(l->allScenes);
@@ -974,14 +976,14 @@ std::vector<LevelProblem> LevelChecker::checkDirectory(const std::string& dir) {
             const std::vector<std::string>& list = ff.sceneLists[i];
             const std::string file = scenePath(scene);
             for (const std::string& name : list)
-                if (!name.empty() && !facts.count(name))
+                if (!name.empty() && !facts.count(name) && name != GlobalConsts::LoadSceneName)  // said below
                     out.push_back({file, ff.loaderAt[i], "scenes",
                                    "SceneLoader.allScenes names \"" + name + "\", but there is no " + name + ".json here"});
             if (!facts.count(GlobalConsts::LoadSceneName))
                 out.push_back({file, ff.loaderAt[i], "scenes",
                                std::string("the scene loader loads every level through \"") + GlobalConsts::LoadSceneName +
                                    "\", but there is no " + GlobalConsts::LoadSceneName + ".json here"});
-            if (!list.empty() && facts.count(list.back()) && !facts.at(list.back()).isLevel)
+            if (!list.empty() && facts.count(list.back()) && facts.at(list.back()).loaded && !facts.at(list.back()).isLevel)
                 out.push_back({file, ff.loaderAt[i], "scenes",
                                "the scene loader boots into the last scene of allScenes, \"" + list.back() +
                                    "\", which has no LevelManager"});

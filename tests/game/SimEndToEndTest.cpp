@@ -190,12 +190,34 @@ TEST_F(SimEndToEndTest, TheScriptSetsTheRunsLengthAndTheClockCountsFrames) {
     EXPECT_NE(err.find("nowhere.txt:1: cannot write the state dump"), std::string::npos) << err;
 }
 
+TEST_F(SimEndToEndTest, CheckLevelsListsEachProblemWithItsFileAndObject) {
+    levelsWithTestLevel("CheckedStore.json");
+    std::string out;
+    EXPECT_EQ(run("--check-levels " + path("levels"), nullptr, &out), 0);
+    EXPECT_NE(out.find("are clean"), std::string::npos) << out;
+
+    // Without a folder it checks the --levels one.
+    std::string store;
+    {
+        std::ifstream in(dir / "levels" / "Store.json");
+        store.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t at = store.find("\"ID\": 2");  // the card shelf's
+    ASSERT_NE(at, std::string::npos);
+    write("levels/Store.json", store.replace(at, 7, "\"ID\": 1"));
+    EXPECT_EQ(run("--levels " + path("levels") + " --check-levels", nullptr, &out), 1);
+    EXPECT_NE(out.find(path("levels") + "/Store.json: CardShelf: Shelf ID 1 is also the ID of ComicShelf"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("1 problem in"), std::string::npos) << out;
+}
+
 TEST_F(SimEndToEndTest, HelpListsEveryOptionWithItsDefault) {
     std::string out;
     ASSERT_EQ(run("--help", nullptr, &out), 0);
     for (const char* words : {"--levels DIR", "--save PATH", "in-memory save", "--fresh", "--seed N", "(default 1)",
                               "--seconds S", "(default 10", "--script FILE", "--dump-state FILE", "--record FILE",
-                              "--replay FILE", "--report FORMAT", "(default text)", "--plot FILE.svg", "--help"})
+                              "--replay FILE", "--report FORMAT", "(default text)", "--plot FILE.svg",
+                              "--check-levels [DIR]", "--help"})
         EXPECT_NE(out.find(words), std::string::npos) << words << " in\n" << out;
 }
 
@@ -222,6 +244,9 @@ TEST_F(SimEndToEndTest, BadInputIsRefusedWithExitCode2AndAMessage) {
         {"--report xml", "--report expects text or json, got \"xml\""},
         {"--replay " + path("missing.rec"), "missing.rec: cannot read the record"},
         {"--replay x --script " + path("bad.txt"), "--replay and --script exclude each other"},
+        {"--check-levels " + path("nowhere"), "--check-levels " + path("nowhere") + ": no such folder"},
+        {"--check-levels --seconds 3", "--check-levels only checks the scene files"},
+        {"--check-levels --plot p.svg", "--check-levels only checks the scene files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
