@@ -528,6 +528,7 @@ void checkReachable(Scene& s) {
         const GameObject* at;
         std::string what;
         glm::vec3 point;
+        int queueSpot = 0;  // k for the k-th place of a register's queue
     };
     std::vector<Target> targets;
     auto standPoint = [&](const WeakRef<GameObject>& point, const Component& station, const std::string& kind) {
@@ -547,7 +548,7 @@ void checkReachable(Scene& s) {
         if (const GameObject* c = r->CasierPlacer.get()) targets.push_back({c, "the CasierPlacer", c->position()});
         if (const GameObject* q = r->CustomerPlacer.get())
             for (int k = 1; k <= level->MaxCustomerCapacity; ++k)
-                targets.push_back({q, fmt::format("queue spot {} of {}", k, level->MaxCustomerCapacity), queueSpot(*q, k)});
+                targets.push_back({q, fmt::format("queue spot {} of {}", k, level->MaxCustomerCapacity), queueSpot(*q, k), k});
     }
     if (aiParent) targets.push_back({aiParent, "the spawn and exit point (AIParent)", aiParent->position()});
 
@@ -556,6 +557,7 @@ void checkReachable(Scene& s) {
     auto onMesh = [&](const glm::vec3& p, glm::vec3& snapped) {
         return mesh->nearestPoint(p, snapped) && std::abs(snapped.x - p.x) < 0.1f && std::abs(snapped.z - p.z) < 0.1f;
     };
+    std::vector<std::pair<const Target*, std::string>> found;  // reported at the end, queues merged
     std::vector<const Target*> walkable;
     for (const Target& t : targets) {
         glm::vec3 snapped;
@@ -564,14 +566,13 @@ void checkReachable(Scene& s) {
             continue;
         }
         if (mesh->nearestPoint(t.point, snapped))
-            s.report("reachable", t.at,
-                     fmt::format("{} at {} is off the walkable floor (the nearest walkable point is {}): a character "
-                                 "sent there never arrives",
-                                 t.what, vecText(t.point), vecText(snapped)));
+            found.emplace_back(&t, fmt::format("{} at {} is off the walkable floor (the nearest walkable point is {}): "
+                                               "a character sent there never arrives",
+                                               t.what, vecText(t.point), vecText(snapped)));
         else
-            s.report("reachable", t.at,
-                     fmt::format("{} at {} has no walkable floor within reach: a character sent there never arrives",
-                                 t.what, vecText(t.point)));
+            found.emplace_back(&t, fmt::format("{} at {} has no walkable floor within reach: a character sent there "
+                                               "never arrives",
+                                               t.what, vecText(t.point)));
     }
 
     struct Start {
@@ -605,9 +606,36 @@ void checkReachable(Scene& s) {
     }
     for (std::size_t i = 0; i < walkable.size(); ++i)
         if (!fails[i].empty())
-            s.report("reachable", walkable[i]->at,
-                     fmt::format("{} at {} cannot be reached on the navigation mesh from {}", walkable[i]->what,
-                                 vecText(walkable[i]->point), fails[i]));
+            found.emplace_back(walkable[i], fmt::format("{} at {} cannot be reached on the navigation mesh from {}",
+                                                        walkable[i]->what, vecText(walkable[i]->point), fails[i]));
+
+    // A queue that runs off the floor fails at many spots: its first is said in full, the others
+    // by number.
+    std::map<const GameObject*, std::vector<int>> queueFails;
+    for (const auto& [t, message] : found)
+        if (t->queueSpot) queueFails[t->at].push_back(t->queueSpot);
+    for (auto& [marker, spots] : queueFails) std::sort(spots.begin(), spots.end());
+    for (const auto& [t, message] : found) {
+        if (!t->queueSpot) {
+            s.report("reachable", t->at, message);
+            continue;
+        }
+        std::vector<int>& spots = queueFails[t->at];
+        if (spots.front() != t->queueSpot) continue;  // said with the first
+        std::string others;
+        for (std::size_t i = 1; i < spots.size(); ++i) {
+            std::size_t j = i;
+            while (j + 1 < spots.size() && spots[j + 1] == spots[j] + 1) ++j;
+            others += (others.empty() ? "" : ", ") +
+                      (j == i       ? std::to_string(spots[i])
+                       : j == i + 1 ? fmt::format("{}, {}", spots[i], spots[j])
+                                    : fmt::format("{} to {}", spots[i], spots[j]));
+            i = j;
+        }
+        s.report("reachable", t->at,
+                 others.empty() ? message
+                                : message + "; the same goes for queue spot" + (spots.size() > 2 ? "s " : " ") + others);
+    }
 }
 
 // The pools hand out items by their templates in Items: every kind a machine makes or a shelf

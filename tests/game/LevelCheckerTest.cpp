@@ -118,9 +118,12 @@ const Fault kFaults[] = {
      },
      "reachable", "TrashBox/AITarget",
      "cannot be reached on the navigation mesh from the player's start (Player at (0, 0, -6)) nor from AIParent"},
-    // Spots 1 to 3 are on the floor; the fourth, at its edge, is not.
-    {"QueueLongerThanTheFloor", [](json& d) { comp(d, "levelManager", "LevelManager")["MaxCustomerCapacity"] = 4; },
-     "reachable", "CashRegister/CustomerPlacer", "queue spot 4 of 4 at (0, 0, 10) is off the walkable floor"},
+    // Spots 1 to 3 are on the floor; the fourth, at its edge, is not, nor are the two beyond it:
+    // one problem for the queue.
+    {"QueueLongerThanTheFloor", [](json& d) { comp(d, "levelManager", "LevelManager")["MaxCustomerCapacity"] = 6; },
+     "reachable", "CashRegister/CustomerPlacer",
+     "queue spot 4 of 6 at (0, 0, 10) is off the walkable floor (the nearest walkable point is (0, 0.1, 9.7)): a "
+     "character sent there never arrives; the same goes for queue spots 5, 6"},
     {"KindWithoutTemplate",
      [](json& d) { comp(d, "pools", "ObjectPoolingManager")["Items"].erase(1); }, "item templates", "Pools",
      "no template in Items is of kind GameCard, which shelf CardShelf uses"},
