@@ -85,13 +85,16 @@ std::string economySvg(const Report& report, double endTime) {
     const Axis xAxis = Axis::around(0, end / unit, 8);
     auto x = [&](double t) { return kLeft + kPlotW * (t / unit - xAxis.lo) / (xAxis.hi - xAxis.lo); };
 
-    // Income in buckets of a minute (shorter ones for short runs), as a rate per minute.
-    const double bucket = end >= 600 ? 60 : std::max(1.0, niceStep(end, 20));
+    // Income in buckets of a minute, the scale's own, (shorter ones for runs in seconds), as a
+    // rate per minute.
+    const double bucket = minutes ? 60 : std::max(1.0, niceStep(end, 20));
     std::vector<double> perMinute(static_cast<std::size_t>(std::ceil(end / bucket)), 0.0);
     for (const Report::Income& i : report.income()) {
         const auto k = std::min(perMinute.size() - 1, static_cast<std::size_t>(std::max(0.0, i.time) / bucket));
-        perMinute[k] += i.amount * 60.0 / bucket;
+        perMinute[k] += i.amount;
     }
+    for (std::size_t k = 0; k < perMinute.size(); ++k)  // the last bucket may be cut short by the end
+        perMinute[k] *= 60.0 / (std::min(end, static_cast<double>(k + 1) * bucket) - static_cast<double>(k) * bucket);
     double balMin = 0, balMax = 0, incMax = 0;
     for (const Report::Point& p : report.balance()) {
         balMin = std::min<double>(balMin, p.balance);
@@ -135,12 +138,17 @@ std::string economySvg(const Report& report, double endTime) {
             kIncomeColour + R"(" fill-opacity="0.55"/>)");
     }
 
-    // Purchase markers: a dashed line from the top, the name along it.
+    // Purchase markers: a dashed line from the top, the name along it. Names of purchases close
+    // together are moved apart to the right, each beside the last, so none is written over another.
+    constexpr double kLabelGap = 12;
+    double lastLabel = -kLabelGap;
     for (const Report::Purchase& p : report.purchases()) {
         const double px = x(p.time);
+        const double lx = std::max(px - 3, lastLabel + kLabelGap);
+        lastLabel = lx;
         add(R"(<line x1=")" + num(px) + R"(" x2=")" + num(px) + R"(" y1=")" + num(kTop) + R"(" y2=")" + num(kTop + kPlotH) +
             R"(" stroke=")" + kPurchaseColour + R"(" stroke-dasharray="4 3"/>)");
-        add("<text transform=\"translate(" + num(px - 3) + "," + num(kTop + 4) +
+        add("<text transform=\"translate(" + num(lx) + "," + num(kTop + 4) +
             R"~() rotate(-90)" text-anchor="end" font-size="11" fill=")~" +
             kPurchaseColour + R"(">)" + xml(p.name) + "</text>");
     }
