@@ -88,13 +88,18 @@ std::string economySvg(const Report& report, double endTime) {
     // Income in buckets of a minute, the scale's own, (shorter ones for runs in seconds), as a
     // rate per minute.
     const double bucket = minutes ? 60 : std::max(1.0, niceStep(end, 20));
-    std::vector<double> perMinute(static_cast<std::size_t>(std::ceil(end / bucket)), 0.0);
+    // Bucket k runs from edges[k] to edges[k + 1]; a last stub shorter than half a bucket joins
+    // the one before it, so a few bills in the run's last frames don't make a tower.
+    std::vector<double> edges;
+    for (double e = 0; e < end; e += bucket) edges.push_back(e);
+    if (edges.size() > 1 && end - edges.back() < bucket / 2) edges.pop_back();
+    edges.push_back(end);
+    std::vector<double> perMinute(edges.size() - 1, 0.0);
     for (const Report::Income& i : report.income()) {
-        const auto k = std::min(perMinute.size() - 1, static_cast<std::size_t>(std::max(0.0, i.time) / bucket));
-        perMinute[k] += i.amount;
+        const auto k = std::upper_bound(edges.begin(), edges.end() - 1, i.time) - edges.begin() - 1;
+        perMinute[static_cast<std::size_t>(std::max<std::ptrdiff_t>(k, 0))] += i.amount;
     }
-    for (std::size_t k = 0; k < perMinute.size(); ++k)  // the last bucket may be cut short by the end
-        perMinute[k] *= 60.0 / (std::min(end, static_cast<double>(k + 1) * bucket) - static_cast<double>(k) * bucket);
+    for (std::size_t k = 0; k < perMinute.size(); ++k) perMinute[k] *= 60.0 / (edges[k + 1] - edges[k]);
     double balMin = 0, balMax = 0, incMax = 0;
     for (const Report::Point& p : report.balance()) {
         balMin = std::min<double>(balMin, p.balance);
@@ -132,7 +137,7 @@ std::string economySvg(const Report& report, double endTime) {
     // Income bars, under the balance line.
     for (std::size_t k = 0; k < perMinute.size(); ++k) {
         if (perMinute[k] <= 0) continue;
-        const double x0 = x(static_cast<double>(k) * bucket), x1 = x(std::min(end, static_cast<double>(k + 1) * bucket));
+        const double x0 = x(edges[k]), x1 = x(edges[k + 1]);
         add(R"(<rect x=")" + num(x0 + 0.5) + R"(" y=")" + num(inc.y(perMinute[k])) + R"(" width=")" +
             num(std::max(0.5, x1 - x0 - 1)) + R"(" height=")" + num(inc.y(0) - inc.y(perMinute[k])) + R"(" fill=")" +
             kIncomeColour + R"(" fill-opacity="0.55"/>)");
