@@ -63,9 +63,11 @@ TEST_F(KillResumeTest, KilledAtRandomFramesTheRunKeepsWhatWasPaidForAndStillEnds
     const auto checkRestart = [&] {
         const json back = read("back.json");
         EXPECT_EQ(worth(back), worth(killed)) << "balance + prices paid";
-        for (const auto& [name, station] : prices)
-            if (component(killed, name, station.type)["CurrentState"] == "Active")
+        for (const auto& [name, station] : prices) {
+            if (component(killed, name, station.type)["CurrentState"] == "Active") {
                 EXPECT_EQ(component(back, name, station.type)["CurrentState"], "Active") << name << " was bought";
+            }
+        }
     };
     // A random frame in each stretch of the round (collecting the bills, on the shelf's pad, on
     // the machine's pad, taking comics, stocking the shelf, at the register), then anywhere.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,17 +128,12 @@ TEST_F(SimReportTest, ThePlotDrawsTheBalanceAndAMarkerForEachPurchase) {
 
     // The balance line starts at 0 and ends at 0 (all of it spent), and rises to 150 between:
     // its ends lie on one height, and its top above them.
-    const std::smatch line = [&] {
-        std::smatch m;
-        std::regex_search(svg, m, std::regex("<polyline[^>]*points=\"([^\"]*)\""));
-        return m;
-    }();
-    ASSERT_FALSE(line.empty()) << "no balance line";
+    const std::size_t line = svg.find("<polyline");
+    ASSERT_NE(line, std::string::npos) << "no balance line";
+    const std::size_t from = svg.find("points=\"", line) + 8;
+    std::istringstream points(svg.substr(from, svg.find('"', from) - from));
     std::vector<double> ys;
-    const std::string points = line[1];
-    const std::regex pair("([-0-9.]+),([-0-9.]+)");
-    for (auto it = std::sregex_iterator(points.begin(), points.end(), pair); it != std::sregex_iterator(); ++it)
-        ys.push_back(std::stod((*it)[2]));
+    for (std::string pair; points >> pair;) ys.push_back(std::stod(pair.substr(pair.find(',') + 1)));
     ASSERT_GE(ys.size(), 4u);
     EXPECT_EQ(ys.front(), ys.back());
     EXPECT_LT(*std::min_element(ys.begin(), ys.end()), ys.front() - 100) << "the 150 drawn well above the 0";
