@@ -115,7 +115,12 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
-std::string inQuotes(const std::string& word) { return "\"" + app::printable(word) + "\""; }
+std::string inQuotes(const std::string& word) {
+    std::string q = app::printable(word);
+    q.insert(q.begin(), '"');
+    q.push_back('"');
+    return q;
+}
 
 }  // namespace
 

@@ -130,7 +130,7 @@ TEST_F(DeterminismTest, AReplayThatGoesAnotherWayStopsAndSaysWhere) {
     const std::size_t tap = rec.find(" tap 0 ");
     ASSERT_NE(tap, std::string::npos) << rec;
     const std::size_t lineStart = rec.rfind('\n', tap) + 1;
-    rec.replace(lineStart, tap - lineStart, "1");
+    rec = rec.substr(0, lineStart) + "1" + rec.substr(tap);
     write("early.rec", rec);
     std::string err;
     EXPECT_EQ(run("--replay " + path("early.rec"), &err), 1);

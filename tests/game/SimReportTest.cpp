@@ -124,7 +124,7 @@ TEST_F(SimReportTest, ThePlotDrawsTheBalanceAndAMarkerForEachPurchase) {
     for (const char* label : {">balance<", ">income per minute<", "game time (seconds)"})
         EXPECT_NE(svg.find(label), std::string::npos) << label;
     for (const json& p : r["purchases"])
-        EXPECT_NE(svg.find(">" + p["name"].get<std::string>() + "</text>"), std::string::npos) << p;
+        EXPECT_NE(svg.find(std::string(">").append(p["name"].get<std::string>()).append("</text>")), std::string::npos) << p;
 
     // The balance line starts at 0 and ends at 0 (all of it spent), and rises to 150 between:
     // its ends lie on one height, and its top above them.
