@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/Game.h"
+#include "game/agents/Casier.h"
 #include "game/agents/Customer.h"
 #include "game/characters/ComicBook.h"
 #include "game/characters/Figure.h"
@@ -40,6 +41,7 @@
 #include "game/stations/UpgradeMachine.h"
 #include "game/ui/SpriteNames.h"
 #include "game/ui/TutorialManager.h"
+#include "game/ui/UICharacterCanvas.h"
 #include "platform/Collider.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
@@ -445,6 +447,14 @@ void checkReferences(Scene& s) {
                  fmt::format("{}.{} {} not set", c->typeName(), list, unset.size() == 1 ? "is" : "are"));
     }
 
+    // The bubbles: the player's says "FULL" in its text, a customer's shows the wanted item.
+    for (const Player* p : s.everywhere<Player>())
+        if (const UICharacterCanvas* b = p->CharacterCanvas.get(); b && !b->TxtItemAmount)
+            s.report("references", b, "the player's bubble has no TxtItemAmount: a machine says \"FULL\" there");
+    for (const Customer* c : s.everywhere<Customer>())
+        if (const UICharacterCanvas* b = c->CharacterCanvas.get(); b && !b->ImgItem)
+            s.report("references", b, "a customer's bubble has no ImgItem: it shows the item the customer wants");
+
     const LevelManager* level = s.first<LevelManager>();
     if (!level) return;
     if (!s.first<ObjectPoolingManager>())
@@ -529,6 +539,7 @@ void checkReachable(Scene& s) {
         std::string what;
         glm::vec3 point;
         int queueSpot = 0;  // k for the k-th place of a register's queue
+        bool cashierSpot = false;
     };
     std::vector<Target> targets;
     auto standPoint = [&](const WeakRef<GameObject>& point, const Component& station, const std::string& kind) {
@@ -545,7 +556,7 @@ void checkReachable(Scene& s) {
         if (const GameObject* e = t->EmployeePlacer.get()) targets.push_back({e, "the table's EmployeePlacer", e->position()});
     }
     for (const CashRegister* r : s.all<CashRegister>()) {
-        if (const GameObject* c = r->CasierPlacer.get()) targets.push_back({c, "the CasierPlacer", c->position()});
+        if (const GameObject* c = r->CasierPlacer.get()) targets.push_back({c, "the CasierPlacer", c->position(), 0, true});
         if (const GameObject* q = r->CustomerPlacer.get())
             for (int k = 1; k <= level->MaxCustomerCapacity; ++k)
                 targets.push_back({q, fmt::format("queue spot {} of {}", k, level->MaxCustomerCapacity), queueSpot(*q, k), k});
@@ -556,6 +567,11 @@ void checkReachable(Scene& s) {
     // arrived at, whatever the path.
     auto onMesh = [&](const glm::vec3& p, glm::vec3& snapped) {
         return mesh->nearestPoint(p, snapped) && std::abs(snapped.x - p.x) < 0.1f && std::abs(snapped.z - p.z) < 0.1f;
+    };
+    auto arrives = [&](const glm::vec3& from, const glm::vec3& to) {
+        const NavPath path = mesh->findPath(from, to);
+        return path.status == NavPathStatus::Complete && !path.corners.empty() &&
+               std::abs(path.corners.back().x - to.x) < 0.1f && std::abs(path.corners.back().z - to.z) < 0.1f;
     };
     std::vector<std::pair<const Target*, std::string>> found;  // reported at the end, queues merged
     std::vector<const Target*> walkable;
@@ -595,13 +611,22 @@ void checkReachable(Scene& s) {
         for (std::size_t i = 0; i < walkable.size(); ++i) {
             const Target& t = *walkable[i];
             if (t.at == from.at) continue;
-            const NavPath path = mesh->findPath(p, t.point);
-            const bool arrives = path.status == NavPathStatus::Complete && !path.corners.empty() &&
-                                 std::abs(path.corners.back().x - t.point.x) < 0.1f &&
-                                 std::abs(path.corners.back().z - t.point.z) < 0.1f;
-            if (!arrives)
+            if (!arrives(p, t.point))
                 fails[i] += fmt::format("{}{} ({} at {})", fails[i].empty() ? "" : " nor from ", from.what,
                                         s.where(from.at), vecText(p));
+        }
+    }
+    // The cashier walks to its spot from where it waits in the scene.
+    for (const HireCasier* pad : s.all<HireCasier>()) {
+        const Casier* casier = pad->Casier.get();
+        if (!casier) continue;
+        const glm::vec3 p = casier->gameObject()->position();
+        for (std::size_t i = 0; i < walkable.size(); ++i) {
+            const Target& t = *walkable[i];
+            if (!t.cashierSpot) continue;
+            if (!arrives(p, t.point))
+                fails[i] += fmt::format("{}the cashier's place ({} at {})", fails[i].empty() ? "" : " nor from ",
+                                        s.where(casier), vecText(p));
         }
     }
     for (std::size_t i = 0; i < walkable.size(); ++i)

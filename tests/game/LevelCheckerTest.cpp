@@ -94,6 +94,10 @@ const Fault kFaults[] = {
      "GameTable.CustomerPlacers[1] is not set"},
     {"CustomerLookWithoutBubble", [](json& d) { comp(d, "shopper", "Customer").erase("CharacterCanvas"); },
      "references", "template \"shopper\": Customer", "Customer.CharacterCanvas is not set"},
+    {"PlayersBubbleWithoutText", [](json& d) { comp(d, "playerBubble", "UICharacterCanvas").erase("TxtItemAmount"); },
+     "references", "PlayerBubble", "the player's bubble has no TxtItemAmount"},
+    {"CustomersBubbleWithoutPicture", [](json& d) { comp(d, "shopperBubble", "UICharacterCanvas").erase("ImgItem"); },
+     "references", "template \"shopper\": Customer/Bubble", "a customer's bubble has no ImgItem"},
     {"SeatWithoutGarbageSpot", [](json& d) { comp(d, "seat0", "ItemPlacer")["Placer"] = nullptr; }, "seats",
      "PokerTable", "seat 0 (PokerTable/Active/Seat0) links to no garbage spot"},
     {"GarbageSpotWithoutThirdObject", [](json& d) { comp(d, "spot1", "ItemPlacer").erase("Placer"); }, "seats",
@@ -118,6 +122,16 @@ const Fault kFaults[] = {
      },
      "reachable", "TrashBox/AITarget",
      "cannot be reached on the navigation mesh from the player's start (Player at (0, 0, -6)) nor from AIParent"},
+    {"CashierWaitsOnAnIsland",
+     [](json& d) {
+         d["objects"].push_back({{"name", "Island"},
+                                 {"position", {30, -0.1, 0}},
+                                 {"components", {{{"type", "NavSurface"}, {"size", {4, 0.2, 4}}}}}});
+         byId(d, "casier")["position"] = {30, 0, 0};
+     },
+     "reachable", "CashRegister/CasierPlacer",
+     "the CasierPlacer at (0.5, 0, 4) cannot be reached on the navigation mesh from the cashier's place (Casier at "
+     "(30, 0, 0))"},
     // Spots 1 to 3 are on the floor; the fourth, at its edge, is not, nor are the two beyond it:
     // one problem for the queue.
     {"QueueLongerThanTheFloor", [](json& d) { comp(d, "levelManager", "LevelManager")["MaxCustomerCapacity"] = 6; },
