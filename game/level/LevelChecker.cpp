@@ -109,8 +109,9 @@ public:
         try {
             built = SceneFile::buildFromJson(engine_, both, file_, sceneName());
         } catch (const SceneError& e) {
-            problems_.push_back({file_, "", "load", "its templates cannot be built beside the scene: " + e.location() +
-                                                        ": " + e.reason()});
+            problems_.push_back(
+                {file_, "", "load",
+                 "its templates cannot be built beside the scene: " + e.location() + ": " + e.reason()});
             return false;
         }
         roots_.assign(built.begin(), built.begin() + static_cast<std::ptrdiff_t>(sceneCount));
@@ -214,7 +215,8 @@ private:
             if (j.is_object()) {
                 if (isObject)
                     if (auto id = j.find("id"); id != j.end() && id->is_string()) *id = prefix + id->get<std::string>();
-                if (j.size() == 1 && j.contains("ref") && j["ref"].is_string() && own.count(j["ref"].get<std::string>()))
+                if (j.size() == 1 && j.contains("ref") && j["ref"].is_string() &&
+                    own.count(j["ref"].get<std::string>()))
                     j["ref"] = prefix + j["ref"].get<std::string>();
                 for (auto& [k, v] : j.items()) {
                     if (k == "children" && v.is_array())
@@ -302,9 +304,9 @@ void checkIds(Scene& s) {
 }
 
 enum class Need {
-    Set,        // a reference that must point somewhere
-    Filled,     // a list that must hold at least one entry, every entry set
-    Entries,    // a list that may be empty, but with no unset entry
+    Set,      // a reference that must point somewhere
+    Filled,   // a list that must hold at least one entry, every entry set
+    Entries,  // a list that may be empty, but with no unset entry
 };
 
 struct RequiredField {
@@ -396,18 +398,19 @@ const std::vector<RequiredField>& requiredFields() {
             for (const char* f : {"Passive", "TxtCost", "MoneyVfx", "AnimController"}) t.push_back({pad, f, Need::Set});
         for (const char* office : {"HROffice", "ManagerOffice"}) t.push_back({office, "Active", Need::Set});
         for (const char* who : {"Player", "Customer", "Employee", "Casier"})
-            for (const char* f : {"Body", "AnimController", "ItemParent", "ItemRefPos"}) t.push_back({who, f, Need::Set});
-        for (const char* g : {"MainMenuGroup", "StartupAnimGroup", "InGameGroup", "PauseMenuGroup", "LevelComplateGroup",
-                              "GameOverMenuGroup", "AlwaysOnGroup"})
+            for (const char* f : {"Body", "AnimController", "ItemParent", "ItemRefPos"})
+                t.push_back({who, f, Need::Set});
+        for (const char* g : {"MainMenuGroup", "StartupAnimGroup", "InGameGroup", "PauseMenuGroup",
+                              "LevelComplateGroup", "GameOverMenuGroup", "AlwaysOnGroup"})
             t.push_back({"UIManager", g, Need::Set});
-        for (const char* f : {"TxtEmploteeCost", "TxtMovespeedCost", "TxtCapacityCost", "BtnBuyCapacity", "BtnBuyMoveSpeed",
-                              "BtnBuyEmployee", "BtnClose", "ImgEmployeeBar1", "ImgEmployeeBar2", "ImgEmployeeBar3",
-                              "ImgCapacityBar1", "ImgCapacityBar2", "ImgCapacityBar3", "ImgMoveSpeedBar1",
-                              "ImgMoveSpeedBar2", "ImgMoveSpeedBar3"})
+        for (const char* f :
+             {"TxtEmploteeCost", "TxtMovespeedCost", "TxtCapacityCost", "BtnBuyCapacity", "BtnBuyMoveSpeed",
+              "BtnBuyEmployee", "BtnClose", "ImgEmployeeBar1", "ImgEmployeeBar2", "ImgEmployeeBar3", "ImgCapacityBar1",
+              "ImgCapacityBar2", "ImgCapacityBar3", "ImgMoveSpeedBar1", "ImgMoveSpeedBar2", "ImgMoveSpeedBar3"})
             t.push_back({"UIHROfficePanel", f, Need::Set});
-        for (const char* f : {"TxtMovespeedCost", "TxtCapacityCost", "BtnBuyCapacity", "BtnBuyMoveSpeed", "BtnClose",
-                              "ImgCapacityBar1", "ImgCapacityBar2", "ImgCapacityBar3", "ImgMoveSpeedBar1",
-                              "ImgMoveSpeedBar2", "ImgMoveSpeedBar3"})
+        for (const char* f :
+             {"TxtMovespeedCost", "TxtCapacityCost", "BtnBuyCapacity", "BtnBuyMoveSpeed", "BtnClose", "ImgCapacityBar1",
+              "ImgCapacityBar2", "ImgCapacityBar3", "ImgMoveSpeedBar1", "ImgMoveSpeedBar2", "ImgMoveSpeedBar3"})
             t.push_back({"UIUManagerPanel", f, Need::Set});
         return t;
     }();
@@ -458,7 +461,8 @@ void checkReferences(Scene& s) {
     const LevelManager* level = s.first<LevelManager>();
     if (!level) return;
     if (!s.first<ObjectPoolingManager>())
-        s.report("references", level, "the level has no ObjectPoolingManager: nothing makes its items, bills and people");
+        s.report("references", level,
+                 "the level has no ObjectPoolingManager: nothing makes its items, bills and people");
     if (!s.first<CashRegister>())
         s.report("references", level, "the level has no CashRegister: shelves send their customers to it");
     if (!s.first<Player>()) s.report("references", level, "the level has no Player");
@@ -473,7 +477,8 @@ void checkSeats(Scene& s) {
             if (!seat) continue;  // an unset entry is the reference check's
             const std::string which = fmt::format("seat {} ({})", i, s.where(seat));
             const ItemPlacer* spot = seat->Placer.get();
-            if (!spot) s.report("seats", t, which + " links to no garbage spot (its ItemPlacer.Placer is not set)");
+            if (!spot)
+                s.report("seats", t, which + " links to no garbage spot (its ItemPlacer.Placer is not set)");
             else if (!spot->Placer)
                 s.report("seats", t,
                          fmt::format("{}: its garbage spot {} links to no object to show while someone sits "
@@ -502,12 +507,14 @@ void checkRegister(Scene& s) {
         if (!spot) continue;
         bool any = false;
         if (inTrigger(*r->gameObject(), spot->position(), any)) continue;
-        if (!any) s.report("register", r, "the register has no trigger volume (a collider with isTrigger on its object)");
+        if (!any)
+            s.report("register", r, "the register has no trigger volume (a collider with isTrigger on its object)");
         else
-            s.report("register", r,
-                     fmt::format("CasierPlacer ({}) at {} lies outside the register's trigger volume: the cashier would "
-                                 "stand there and never serve",
-                                 s.where(spot), vecText(spot->position())));
+            s.report(
+                "register", r,
+                fmt::format("CasierPlacer ({}) at {} lies outside the register's trigger volume: the cashier would "
+                            "stand there and never serve",
+                            s.where(spot), vecText(spot->position())));
     }
 }
 
@@ -524,7 +531,8 @@ void checkReachable(Scene& s) {
     NavBuildInput in;
     for (const NavSurface* n : s.all<NavSurface>()) (n->obstacle ? in.obstacles : in.walkable).push_back(n->worldBox());
     if (in.walkable.empty()) {
-        s.report("reachable", level, "the level has no walkable floor (a NavSurface that is no obstacle): nobody can walk");
+        s.report("reachable", level,
+                 "the level has no walkable floor (a NavSurface that is no obstacle): nobody can walk");
         return;
     }
     std::string error;
@@ -543,8 +551,10 @@ void checkReachable(Scene& s) {
     };
     std::vector<Target> targets;
     auto standPoint = [&](const WeakRef<GameObject>& point, const Component& station, const std::string& kind) {
-        if (const GameObject* p = point.get()) targets.push_back({p, kind + "'s AITarget", p->position()});
-        else targets.push_back({station.gameObject(), kind, station.gameObject()->position()});
+        if (const GameObject* p = point.get())
+            targets.push_back({p, kind + "'s AITarget", p->position()});
+        else
+            targets.push_back({station.gameObject(), kind, station.gameObject()->position()});
     };
     for (const Machine* m : s.all<Machine>()) standPoint(m->AITarget, *m, "the machine");
     for (const Shelf* sh : s.all<Shelf>())
@@ -553,13 +563,16 @@ void checkReachable(Scene& s) {
     for (const GameTable* t : s.all<GameTable>()) {
         for (const WeakRef<ItemPlacer>& seat : t->CustomerPlacers)
             if (seat) targets.push_back({seat->gameObject(), "a seat", seat->gameObject()->position()});
-        if (const GameObject* e = t->EmployeePlacer.get()) targets.push_back({e, "the table's EmployeePlacer", e->position()});
+        if (const GameObject* e = t->EmployeePlacer.get())
+            targets.push_back({e, "the table's EmployeePlacer", e->position()});
     }
     for (const CashRegister* r : s.all<CashRegister>()) {
-        if (const GameObject* c = r->CasierPlacer.get()) targets.push_back({c, "the CasierPlacer", c->position(), 0, true});
+        if (const GameObject* c = r->CasierPlacer.get())
+            targets.push_back({c, "the CasierPlacer", c->position(), 0, true});
         if (const GameObject* q = r->CustomerPlacer.get())
             for (int k = 1; k <= level->MaxCustomerCapacity; ++k)
-                targets.push_back({q, fmt::format("queue spot {} of {}", k, level->MaxCustomerCapacity), queueSpot(*q, k), k});
+                targets.push_back(
+                    {q, fmt::format("queue spot {} of {}", k, level->MaxCustomerCapacity), queueSpot(*q, k), k});
     }
     if (aiParent) targets.push_back({aiParent, "the spawn and exit point (AIParent)", aiParent->position()});
 
@@ -651,15 +664,15 @@ void checkReachable(Scene& s) {
         for (std::size_t i = 1; i < spots.size(); ++i) {
             std::size_t j = i;
             while (j + 1 < spots.size() && spots[j + 1] == spots[j] + 1) ++j;
-            others += (others.empty() ? "" : ", ") +
-                      (j == i       ? std::to_string(spots[i])
-                       : j == i + 1 ? fmt::format("{}, {}", spots[i], spots[j])
-                                    : fmt::format("{} to {}", spots[i], spots[j]));
+            others += (others.empty() ? "" : ", ") + (j == i       ? std::to_string(spots[i])
+                                                      : j == i + 1 ? fmt::format("{}, {}", spots[i], spots[j])
+                                                                   : fmt::format("{} to {}", spots[i], spots[j]));
             i = j;
         }
         s.report("reachable", t->at,
-                 others.empty() ? message
-                                : message + "; the same goes for queue spot" + (spots.size() > 2 ? "s " : " ") + others);
+                 others.empty()
+                     ? message
+                     : message + "; the same goes for queue spot" + (spots.size() > 2 ? "s " : " ") + others);
     }
 }
 
@@ -684,10 +697,11 @@ void checkItemTemplates(Scene& s) {
                                (item->ItemType == ItemType::Figure && dynamic_cast<const Figure*>(item)) ||
                                (item->ItemType == ItemType::Garbage && dynamic_cast<const Garbage*>(item));
         if (!classFits)
-            s.report("item templates", pools,
-                     fmt::format("Items[{}] (template \"{}\") says ItemType {} but is a {}: the pools pick by the class, "
-                                 "so asking for one kind would hand out another",
-                                 i, pools->Items[i]->id, kindName(item->ItemType), item->typeName()));
+            s.report(
+                "item templates", pools,
+                fmt::format("Items[{}] (template \"{}\") says ItemType {} but is a {}: the pools pick by the class, "
+                            "so asking for one kind would hand out another",
+                            i, pools->Items[i]->id, kindName(item->ItemType), item->typeName()));
     }
     for (const auto& [kind, who] : users) {
         if (kind == ItemType::None) {
@@ -723,8 +737,10 @@ void checkTutorial(Scene& s) {
             for (const Money* m : bills) {
                 bool any = false;
                 inTrigger(*m->gameObject(), m->gameObject()->position(), any);
-                if (!any) s.report("tutorial", m, "a bill of the starting pile has no trigger volume: it can't be picked up");
-                else if (!m->PickupVolume) s.report("tutorial", m, "a bill of the starting pile has no PickupVolume");
+                if (!any)
+                    s.report("tutorial", m, "a bill of the starting pile has no trigger volume: it can't be picked up");
+                else if (!m->PickupVolume)
+                    s.report("tutorial", m, "a bill of the starting pile has no PickupVolume");
             }
         }
         const GameObject* shelfObj = t->BookShelf.get();
@@ -732,7 +748,8 @@ void checkTutorial(Scene& s) {
         const Shelf* shelf = shelfObj ? shelfObj->getComponent<Shelf>() : nullptr;
         const Machine* machine = machineObj ? machineObj->getComponent<Machine>() : nullptr;
         if (shelfObj && !shelf) s.report("tutorial", t, "BookShelf (" + s.where(shelfObj) + ") carries no Shelf");
-        if (machineObj && !machine) s.report("tutorial", t, "ComicMachine (" + s.where(machineObj) + ") carries no Machine");
+        if (machineObj && !machine)
+            s.report("tutorial", t, "ComicMachine (" + s.where(machineObj) + ") carries no Machine");
         if (const GameObject* r = t->CashRegister.get(); r && !r->getComponent<CashRegister>())
             s.report("tutorial", t, "CashRegister (" + s.where(r) + ") carries no CashRegister");
         if (shelf && machine) {
@@ -763,7 +780,8 @@ void checkTimings(Scene& s) {
     for (const Machine* m : s.all<Machine>()) {
         if (!(m->_removeItemDuration > 0.0f))
             s.report("timings", m,
-                     fmt::format("Machine._removeItemDuration is {:g} s: its hand-over needs a period above 0", m->_removeItemDuration));
+                     fmt::format("Machine._removeItemDuration is {:g} s: its hand-over needs a period above 0",
+                                 m->_removeItemDuration));
         if (m->_produceItemDuration < kShortestProduceItem) {
             s.report("timings", m,
                      fmt::format("Machine._produceItemDuration is {} s: production needs an interval of at least {} s",
@@ -779,9 +797,10 @@ void checkTimings(Scene& s) {
             const int last = m->_produceItemDuration - 2 * cuts;
             if (last < kShortestProduceItem)
                 s.report("timings", m,
-                         fmt::format("Machine._produceItemDuration is {} s; its upgrade pad {} takes 2 s off {} time(s), "
+                         fmt::format("Machine._produceItemDuration is {} s; its upgrade pad {} takes 2 s off {}, "
                                      "leaving {} s: below {} s the upgrades bought make it no faster",
-                                     m->_produceItemDuration, s.where(pad), cuts, last, kShortestProduceItem));
+                                     m->_produceItemDuration, s.where(pad), cuts == 2 ? "twice" : "once", last,
+                                     kShortestProduceItem));
         }
     }
     for (const LevelManager* l : s.all<LevelManager>())
@@ -838,7 +857,8 @@ public:
             changed = false;
             std::vector<std::size_t> now;
             for (std::size_t i = 0; i < pads_.size(); ++i)
-                if (!bought_[i] && shows(pads_[i].station->gameObject()) && (pads_[i].boughtAtStart || mayBuy(pads_[i])))
+                if (!bought_[i] && shows(pads_[i].station->gameObject()) &&
+                    (pads_[i].boughtAtStart || mayBuy(pads_[i])))
                     now.push_back(i);
             for (std::size_t i : now) {
                 bought_[i] = true;
@@ -863,10 +883,11 @@ void checkUnlockChain(Scene& s) {
     play.play([](const Pad&) { return true; });
     for (const Pad& p : play.pads())
         if (!play.shows(p.station->gameObject()))
-            s.report("unlock chain", p.station,
-                     fmt::format("this {} never shows: it (or a parent) starts switched off and no purchase switches it "
-                                 "on through NextObject",
-                                 p.station->typeName()));
+            s.report(
+                "unlock chain", p.station,
+                fmt::format("this {} never shows: it (or a parent) starts switched off and no purchase switches it "
+                            "on through NextObject",
+                            p.station->typeName()));
 }
 
 // A card buyer with no active table waits at the head of the queue for good: no card shelf may
@@ -895,18 +916,20 @@ void checkPools(Scene& s) {
     for (const ObjectPoolingManager* pools : s.all<ObjectPoolingManager>()) {
         if (const GameObject* money = s.copyOf(pools->MoneyTemplate)) {
             const Money* m = money->getComponentInChildren<Money>(true);
-            if (m && !m->PickupVolume)
-                s.report("pools", m, "the collectable bill (MoneyTemplate) has no PickupVolume");
+            if (m && !m->PickupVolume) s.report("pools", m, "the collectable bill (MoneyTemplate) has no PickupVolume");
             bool any = false;
             if (m) inTrigger(*m->gameObject(), m->gameObject()->position(), any);
-            if (m && !any) s.report("pools", m, "the collectable bill (MoneyTemplate) has no trigger volume: no one can pick it up");
+            if (m && !any)
+                s.report("pools", m,
+                         "the collectable bill (MoneyTemplate) has no trigger volume: no one can pick it up");
         }
         for (const auto& tmpl : pools->CustomerTemplates)
             if (const GameObject* copy = s.copyOf(tmpl))
                 if (const Customer* c = copy->getComponentInChildren<Customer>(true); c && c->ItemCapacity < 1)
-                    s.report("pools", c,
-                             fmt::format("a customer look with ItemCapacity {}: a customer wants 1 to ItemCapacity items",
-                                         c->ItemCapacity));
+                    s.report(
+                        "pools", c,
+                        fmt::format("a customer look with ItemCapacity {}: a customer wants 1 to ItemCapacity items",
+                                    c->ItemCapacity));
     }
 }
 
@@ -921,9 +944,9 @@ void checkSprites(Scene& s) {
     }();
     auto bad = [&](const Component* c, const std::string& field, const std::string& name) {
         s.report("sprites", c,
-                 name.empty() ? fmt::format("{} is empty: it names no picture (the game's are {})", field, known)
-                              : fmt::format("{} \"{}\" names no picture of the game (its pictures are {})", field, name,
-                                            known));
+                 name.empty()
+                     ? fmt::format("{} is empty: it names no picture (the game's are {})", field, known)
+                     : fmt::format("{} \"{}\" names no picture of the game (its pictures are {})", field, name, known));
     };
     for (const UiImage* im : s.everywhere<UiImage>())
         if (!im->sprite.empty() && !isSpriteName(im->sprite)) bad(im, "UiImage.sprite", im->sprite);
@@ -931,9 +954,9 @@ void checkSprites(Scene& s) {
         if (!isSpriteName(it->ItemSprite)) bad(it, std::string(it->typeName()) + ".ItemSprite", it->ItemSprite);
     for (const LevelManager* l : s.all<LevelManager>()) {
         const std::pair<const char*, const std::string*> bubbles[] = {{"SprCashRegister", &l->SprCashRegister},
-                                                                       {"SprGameTable", &l->SprGameTable},
-                                                                       {"SprHappy", &l->SprHappy},
-                                                                       {"SprSad", &l->SprSad}};
+                                                                      {"SprGameTable", &l->SprGameTable},
+                                                                      {"SprHappy", &l->SprHappy},
+                                                                      {"SprSad", &l->SprSad}};
         for (const auto& [field, value] : bubbles)
             if (!isSpriteName(*value)) bad(l, std::string("LevelManager.") + field, *value);
     }
@@ -1003,7 +1026,9 @@ std::vector<LevelProblem> LevelChecker::checkDocument(const json& doc, const std
     return checkScene(&doc, file, nullptr);
 }
 
-std::vector<LevelProblem> LevelChecker::checkFile(const std::string& path) { return checkScene(nullptr, path, nullptr); }
+std::vector<LevelProblem> LevelChecker::checkFile(const std::string& path) {
+    return checkScene(nullptr, path, nullptr);
+}
 
 std::vector<LevelProblem> LevelChecker::checkDirectory(const std::string& dir) {
     namespace fs = std::filesystem;
@@ -1030,13 +1055,16 @@ std::vector<LevelProblem> LevelChecker::checkDirectory(const std::string& dir) {
             const std::string file = scenePath(scene);
             for (const std::string& name : list)
                 if (!name.empty() && !facts.count(name) && name != GlobalConsts::LoadSceneName)  // said below
-                    out.push_back({file, ff.loaderAt[i], "scenes",
-                                   "SceneLoader.allScenes names \"" + name + "\", but there is no " + name + ".json here"});
+                    out.push_back(
+                        {file, ff.loaderAt[i], "scenes",
+                         "SceneLoader.allScenes names \"" + name + "\", but there is no " + name + ".json here"});
             if (!facts.count(GlobalConsts::LoadSceneName))
                 out.push_back({file, ff.loaderAt[i], "scenes",
-                               std::string("the scene loader loads every level through \"") + GlobalConsts::LoadSceneName +
-                                   "\", but there is no " + GlobalConsts::LoadSceneName + ".json here"});
-            if (!list.empty() && facts.count(list.back()) && facts.at(list.back()).loaded && !facts.at(list.back()).isLevel)
+                               std::string("the scene loader loads every level through \"") +
+                                   GlobalConsts::LoadSceneName + "\", but there is no " + GlobalConsts::LoadSceneName +
+                                   ".json here"});
+            if (!list.empty() && facts.count(list.back()) && facts.at(list.back()).loaded &&
+                !facts.at(list.back()).isLevel)
                 out.push_back({file, ff.loaderAt[i], "scenes",
                                "the scene loader boots into the last scene of allScenes, \"" + list.back() +
                                    "\", which has no LevelManager"});

@@ -89,9 +89,8 @@ const Fault kFaults[] = {
      "Shelf ID 1 is also the ID of ComicShelf"},
     {"MachineWithoutAITarget", [](json& d) { comp(d, "comicMachine", "Machine")["AITarget"] = nullptr; }, "references",
      "ComicMachine", "Machine.AITarget is not set"},
-    {"UnsetSeatEntry",
-     [](json& d) { comp(d, "table", "GameTable")["CustomerPlacers"][1] = nullptr; }, "references", "PokerTable",
-     "GameTable.CustomerPlacers[1] is not set"},
+    {"UnsetSeatEntry", [](json& d) { comp(d, "table", "GameTable")["CustomerPlacers"][1] = nullptr; }, "references",
+     "PokerTable", "GameTable.CustomerPlacers[1] is not set"},
     {"CustomerLookWithoutBubble", [](json& d) { comp(d, "shopper", "Customer").erase("CharacterCanvas"); },
      "references", "template \"shopper\": Customer", "Customer.CharacterCanvas is not set"},
     {"PlayersBubbleWithoutText", [](json& d) { comp(d, "playerBubble", "UICharacterCanvas").erase("TxtItemAmount"); },
@@ -102,10 +101,16 @@ const Fault kFaults[] = {
      "PokerTable", "seat 0 (PokerTable/Active/Seat0) links to no garbage spot"},
     {"GarbageSpotWithoutThirdObject", [](json& d) { comp(d, "spot1", "ItemPlacer").erase("Placer"); }, "seats",
      "PokerTable", "its garbage spot PokerTable/Active/GarbageSpot1 links to no object"},
-    {"SeatOutsideTheTablesVolume", [](json& d) { byId(d, "seat1")["position"] = {2.5, 0, 0}; }, "seats", "PokerTable",
-     "seat 1 (PokerTable/Active/Seat1) at (7.5, 0, 0) lies outside the table's trigger volume"},
-    {"CashierSpotOutsideTheDesk", [](json& d) { byId(d, "casierPlace")["position"] = {0.5, 0, 1.5}; }, "register",
-     "CashRegister", "lies outside the register's trigger volume"},
+    {"SeatOutsideTheTablesVolume",
+     [](json& d) {
+         byId(d, "seat1")["position"] = {2.5, 0, 0};
+     },
+     "seats", "PokerTable", "seat 1 (PokerTable/Active/Seat1) at (7.5, 0, 0) lies outside the table's trigger volume"},
+    {"CashierSpotOutsideTheDesk",
+     [](json& d) {
+         byId(d, "casierPlace")["position"] = {0.5, 0, 1.5};
+     },
+     "register", "CashRegister", "lies outside the register's trigger volume"},
     {"ShelfTargetOnAnObstacle",
      [](json& d) {
          d["objects"].push_back({{"name", "Crate"},
@@ -138,9 +143,8 @@ const Fault kFaults[] = {
      "reachable", "CashRegister/CustomerPlacer",
      "queue spot 4 of 6 at (0, 0, 10) is off the walkable floor (the nearest walkable point is (0, 0.1, 9.7)): a "
      "character sent there never arrives; the same goes for queue spots 5, 6"},
-    {"KindWithoutTemplate",
-     [](json& d) { comp(d, "pools", "ObjectPoolingManager")["Items"].erase(1); }, "item templates", "Pools",
-     "no template in Items is of kind GameCard, which shelf CardShelf uses"},
+    {"KindWithoutTemplate", [](json& d) { comp(d, "pools", "ObjectPoolingManager")["Items"].erase(1); },
+     "item templates", "Pools", "no template in Items is of kind GameCard, which shelf CardShelf uses"},
     {"ItemTemplateOfTheWrongClass",
      [](json& d) {
          d["templates"].push_back(
@@ -177,11 +181,11 @@ const Fault kFaults[] = {
      },
      "tutorial", "Player", "the tutorial's machine comes before its shelf"},
     {"UpgradesOutrunTheInterval", [](json& d) { comp(d, "comicMachine", "Machine")["_produceItemDuration"] = 4; },
-     "timings", "ComicMachine", "takes 2 s off 2 time(s), leaving 0 s"},
+     "timings", "ComicMachine", "its upgrade pad ComicMachineUpgrade takes 2 s off twice, leaving 0 s"},
     {"NoDelayBetweenCustomers", [](json& d) { comp(d, "levelManager", "LevelManager")["CustomerDelayTime"] = 0; },
      "timings", "LevelManager", "CustomerDelayTime is 0 s"},
-    {"PadNoPurchaseShows", [](json& d) { comp(d, "table", "GameTable")["NextObject"] = json::array(); },
-     "unlock chain", "CardShelf", "this Shelf never shows"},
+    {"PadNoPurchaseShows", [](json& d) { comp(d, "table", "GameTable")["NextObject"] = json::array(); }, "unlock chain",
+     "CardShelf", "this Shelf never shows"},
     {"CardShelfBeforeAnyTable",
      [](json& d) {
          comp(d, "table", "GameTable")["NextObject"] = json::array();
@@ -208,13 +212,13 @@ INSTANTIATE_TEST_SUITE_P(Faults, LevelCheckerFaultTest, ::testing::ValuesIn(kFau
 class LevelCheckerFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("level-checker-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("level-checker-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         write("Boot.json", R"({"objects": [{"name": "SceneLoader", "components": [{"type": "SceneLoader",
             "allScenes": ["Boot", "LoadScene", "Store"]}]}]})");
-        write("LoadScene.json", R"({"objects": [{"name": "Loader", "components": [{"type": "LoadingSceneManager"}]}]})");
+        write("LoadScene.json",
+              R"({"objects": [{"name": "Loader", "components": [{"type": "LoadingSceneManager"}]}]})");
         write("Store.json", cleanStore().dump());
     }
     void TearDown() override { fs::remove_all(dir); }
