@@ -877,10 +877,28 @@ private:
 };
 
 // Every pad shows at some point: either from the start or through the NextObject of a pad that
-// shows before it.
+// shows before it. A machine's upgrade pad shows only once its machine is bought (through the
+// machine's NextObject, say): before that its levels would go to a machine that makes nothing.
 void checkUnlockChain(Scene& s) {
     UnlockPlay play(padsOf(s));
-    play.play([](const Pad&) { return true; });
+    std::set<const Component*> early;
+    play.play([](const Pad&) { return true; },
+              [&] {
+                  for (const Pad& p : play.pads()) {
+                      const auto* pad = dynamic_cast<const UpgradeMachine*>(p.station);
+                      if (!pad || !pad->Machine || !play.shows(pad->gameObject()) || early.count(pad)) continue;
+                      for (std::size_t i = 0; i < play.pads().size(); ++i)
+                          if (const Pad& m = play.pads()[i];
+                              m.station == pad->Machine.get() && !play.bought(i) &&
+                              !(m.boughtAtStart && play.shows(m.station->gameObject()))) {
+                              early.insert(pad);
+                              s.report("unlock chain", pad,
+                                       "this upgrade pad shows before its machine " + s.where(pad->Machine.get()) +
+                                           " is bought: show it through the machine's NextObject");
+                          }
+                  }
+                  return true;
+              });
     for (const Pad& p : play.pads())
         if (!play.shows(p.station->gameObject()))
             s.report(

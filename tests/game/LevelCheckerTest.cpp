@@ -186,6 +186,12 @@ const Fault kFaults[] = {
      "timings", "LevelManager", "CustomerDelayTime is 0 s"},
     {"PadNoPurchaseShows", [](json& d) { comp(d, "table", "GameTable")["NextObject"] = json::array(); }, "unlock chain",
      "CardShelf", "this Shelf never shows"},
+    {"UpgradePadBeforeItsMachine",
+     [](json& d) {
+         comp(d, "comicMachine", "Machine")["CurrentState"] = "Passive";
+         byId(d, "comicUpgrade")["active"] = true;
+     },
+     "unlock chain", "ComicMachineUpgrade", "this upgrade pad shows before its machine ComicMachine is bought"},
     {"CardShelfBeforeAnyTable",
      [](json& d) {
          comp(d, "table", "GameTable")["NextObject"] = json::array();
@@ -207,6 +213,42 @@ const Fault kFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Faults, LevelCheckerFaultTest, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+
+// Changes a designer may make that are no fault: the checker stays quiet about them.
+TEST(LevelCheckerTest, LayoutsTheGameCopesWithAreNoProblem) {
+    struct Case {
+        const char* name;
+        std::function<void(json&)> change;
+    };
+    const Case cases[] = {
+        {"upgrade pad shown from the start beside its machine bought from the start",
+         [](json& d) { byId(d, "comicUpgrade")["active"] = true; }},
+        {"card shelf shown from the start beside a table bought from the start",
+         [](json& d) {
+             comp(d, "table", "GameTable")["CurrentState"] = "Active";
+             byId(d, "cardShelf")["active"] = true;
+         }},
+        {"a queue that just fits the floor",
+         [](json& d) { comp(d, "levelManager", "LevelManager")["MaxCustomerCapacity"] = 3; }},
+        {"the starting pile in two stacks",
+         [](json& d) {
+             json& bills = byId(d, "startMoney")["children"];
+             json stack = {{"name", "Stack"}, {"position", {0, 0, 1}}, {"children", json::array()}};
+             while (bills.size() > 10) {
+                 stack["children"].push_back(bills.back());
+                 bills.erase(bills.size() - 1);
+             }
+             bills.push_back(stack);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json doc = cleanStore();
+        c.change(doc);
+        const auto problems = LevelChecker::checkDocument(doc, "Store.json");
+        EXPECT_TRUE(problems.empty()) << shown(problems);
+    }
+}
 
 // A folder: its files one by one, then the scene loader's list against the files there.
 class LevelCheckerFolderTest : public ::testing::Test {
