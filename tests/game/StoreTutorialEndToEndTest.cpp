@@ -159,8 +159,9 @@ TEST_F(StoreTutorialEndToEndTest, AFreshGameIsLedFromTheStartingMoneyToTheFirstC
     const json served = read("served.json");
     EXPECT_EQ(step(served), 6) << "the first customer joined the queue";
     EXPECT_EQ(tutorialText(served), "");
-    EXPECT_GE(component(served, "CashRegister", "CashRegister")["Moneys"].get<int>(), 1)
-        << "and paid at the register where the player stands";
+    const json reg = component(served, "CashRegister", "CashRegister");
+    EXPECT_GE(reg["Moneys"].get<int>(), 1) << "and paid at the register where the player stands";
+    EXPECT_EQ(reg["Characters"], json::array({"Player"})) << "nobody hired a cashier yet";
 }
 
 }  // namespace
