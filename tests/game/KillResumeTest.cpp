@@ -1,11 +1,14 @@
 // A run ended abruptly (the script's kill, like kill -9) at random frames, again and again, each
-// time restarted from its save and walked on: after every restart the balance plus what the
-// stations were paid is what it was when the run was killed, no station bought is lost, and the
-// run still reaches the tutorial's end.
+// time restarted from its save and played on: after every restart the balance plus what was
+// bought is what it was when the run was killed (once the tutorial's first step is done: before
+// it, the game starts that step over with its pile of bills), nothing bought is lost, and the run
+// still reaches the tutorial's end. Walked by script on the tutorial's test level, and played by
+// the bot on the store the game ships.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -22,15 +25,25 @@ namespace {
 
 class KillResumeTest : public sp::game::testing::SimRunFixture {
 protected:
-    void SetUp() override {
-        SimRunFixture::SetUp();
-        levelsWithTestLevel("Tutorial.json");
-        // Every station's full price, from the level as written.
+    /// Plays on `level` (a file of tests/game/levels, or "" for the store the game ships) and
+    /// notes every station that has a price, with its full price.
+    void useLevel(const std::string& level) {
+        if (level.empty()) {
+            std::ifstream in(std::filesystem::path(STACKSHOP_SOURCE_DIR) / "levels" / "Store.json");
+            std::stringstream ss;
+            ss << in.rdbuf();
+            levelsWith(ss.str());
+        } else {
+            levelsWithTestLevel(level);
+        }
         std::ifstream in(dir / "levels" / "Store.json");
-        const json level = json::parse(in);
-        for (const json& o : level["objects"])
-            for (const json& c : o["components"])
+        const json scene = json::parse(in);
+        std::function<void(const json&)> walk = [&](const json& o) {
+            for (const json& c : o.value("components", json::array()))
                 if (c.contains("Cost") && c["Cost"].get<int>() > 0) prices[o["name"]] = {c["type"], c["Cost"]};
+            for (const json& ch : o.value("children", json::array())) walk(ch);
+        };
+        for (const json& o : scene["objects"]) walk(o);
         ASSERT_GE(prices.size(), 2u);
     }
 
@@ -48,6 +61,7 @@ protected:
         for (const auto& [name, station] : prices) w += station.price - component(dump, name, station.type)["Cost"].get<int>();
         return w;
     }
+    static bool firstStepDone(const json& dump) { return dump["prefs"].value("Tutorial", 0) > 0; }
 
     struct Station {
         std::string type;
@@ -57,12 +71,19 @@ protected:
 };
 
 TEST_F(KillResumeTest, KilledAtRandomFramesTheRunKeepsWhatWasPaidForAndStillEndsTheTutorial) {
+    useLevel("Tutorial.json");
     // Each run dumps the save as it comes up, before play begins: what the restart found.
     const std::string comeBack = "0.9 dump " + path("back.json") + "\n";
     json killed;
     const auto checkRestart = [&] {
         const json back = read("back.json");
-        EXPECT_EQ(worth(back), worth(killed)) << "balance + prices paid";
+        // Killed before the tutorial's first step was done, the game starts that step again: the
+        // balance from 0, the whole pile of bills back where it lay.
+        if (!firstStepDone(killed)) {
+            EXPECT_EQ(back["currency"], 0) << "the first step again";
+        } else {
+            EXPECT_EQ(worth(back), worth(killed)) << "balance + prices paid";
+        }
         for (const auto& [name, station] : prices) {
             if (component(killed, name, station.type)["CurrentState"] == "Active") {
                 EXPECT_EQ(component(back, name, station.type)["CurrentState"], "Active") << name << " was bought";
