@@ -154,7 +154,7 @@ std::string economySvg(const Report& report, double endTime) {
         add(R"(<line x1=")" + num(px) + R"(" x2=")" + num(px) + R"(" y1=")" + num(kTop) + R"(" y2=")" + num(kTop + kPlotH) +
             R"(" stroke=")" + kPurchaseColour + R"(" stroke-dasharray="4 3"/>)");
         add("<text transform=\"translate(" + num(lx) + "," + num(kTop + 4) +
-            R"~() rotate(-90)" text-anchor="end" font-size="11" fill=")~" +
+            R"~() rotate(-90)" text-anchor="end" font-size="11" stroke="white" stroke-width="3" paint-order="stroke" fill=")~" +
             kPurchaseColour + R"(">)" + xml(p.name) + "</text>");
     }
 
