@@ -8,7 +8,7 @@ namespace sp::sim {
 const char* SimOptions::usage() {
     return "usage: stackshop-sim [--levels DIR] [--save PATH | --fresh] [--seed N] [--seconds S]\n"
            "                     [--script FILE | --replay FILE] [--record FILE] [--dump-state FILE]\n"
-           "                     [--report text|json] [--plot FILE.svg]\n"
+           "                     [--report text|json] [--plot FILE.svg] [--autoplay]\n"
            "       stackshop-sim --check-levels [DIR]\n"
            "  --levels DIR       the folder of scene files (default: the source tree's levels, else ./levels)\n"
            "  --save PATH        play on this SQLite save, created when missing (default: an in-memory save,\n"
@@ -23,6 +23,8 @@ const char* SimOptions::usage() {
            "                     started from, for --replay (default: none)\n"
            "  --replay FILE      play a record's input, from its seed and save, for as many frames as it\n"
            "                     ran: the same run again (not with --script, --seed, --seconds or --save)\n"
+           "  --autoplay         a bot plays, through the joystick and the buttons only (default: off); with\n"
+           "                     --script, the script's taps, dumps, quit and kill still run\n"
            "  --dump-state FILE  write the final state as JSON before the orderly quit (default: none)\n"
            "  --report FORMAT    the report at the end as text or json (default text)\n"
            "  --plot FILE.svg    draw the balance, the income per minute and the purchases over game time\n"
@@ -84,6 +86,8 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
             }
         } else if (a == "--script") {
             if (!value(o.script)) return std::nullopt;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--dump-state") {
             if (!value(o.dumpState)) return std::nullopt;
         } else if (a == "--record") {

@@ -9,7 +9,7 @@ namespace sp::sim {
 /// The headless runner's command line:
 ///   stackshop-sim [--levels DIR] [--save PATH | --fresh] [--seed N] [--seconds S]
 ///                 [--script FILE | --replay FILE] [--record FILE] [--dump-state FILE]
-///                 [--report text|json] [--plot FILE.svg]
+///                 [--report text|json] [--plot FILE.svg] [--autoplay]
 ///   stackshop-sim --check-levels [DIR]
 struct SimOptions {
     std::string levels;          ///< folder of the scene files
@@ -21,6 +21,7 @@ struct SimOptions {
     double seconds = 10;         ///< game seconds to run (a script's quit or kill may end sooner)
     bool secondsGiven = false;   ///< --seconds was on the command line (else a script extends the run)
     std::string script;
+    bool autoplay = false;       ///< the bot plays (AutoPlayer)
     std::string dumpState;       ///< final state dump, written before the orderly quit
     std::string record;          ///< write the run's input here (Recording)
     std::string replay;          ///< play this record's input instead of a script

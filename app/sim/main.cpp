@@ -8,6 +8,7 @@
 
 #include "app/common/SaveStatus.h"
 #include "app/common/Script.h"
+#include "app/sim/AutoPlayer.h"
 #include "app/sim/Plot.h"
 #include "app/sim/Recording.h"
 #include "app/sim/Report.h"
@@ -167,9 +168,12 @@ int main(int argc, char** argv) {
             endRecord(sp::sim::Recording::Ending::Kill);
             sp::app::killNow();
         };
+        std::optional<sp::sim::AutoPlayer> bot;
+        if (opts->autoplay) bot.emplace(engine);
         // Before each frame: the player's input, then the record takes what it came to.
         auto input = [&] {
             if (script && !script->apply(engine, actions)) return false;
+            if (bot) bot->play();
             if (replay && !replay->apply(engine)) return false;
             if (recorder) recorder->sample(engine);
             return true;

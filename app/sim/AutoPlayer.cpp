@@ -1,0 +1,1168 @@
+#include "app/sim/AutoPlayer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "game/agents/Casier.h"
+#include "game/agents/Customer.h"
+#include "game/characters/Character.h"
+#include "game/characters/Item.h"
+#include "game/characters/ItemPlacer.h"
+#include "game/characters/Player.h"
+#include "game/frame/GameManager.h"
+#include "game/level/LevelManager.h"
+#include "game/stations/CashRegister.h"
+#include "game/stations/GameTable.h"
+#include "game/stations/HROffice.h"
+#include "game/stations/HireCasier.h"
+#include "game/stations/Machine.h"
+#include "game/stations/ManagerOffice.h"
+#include "game/stations/Money.h"
+#include "game/stations/Shelf.h"
+#include "game/stations/TrashBox.h"
+#include "game/stations/UpgradeMachine.h"
+#include "game/ui/TutorialManager.h"
+#include "game/ui/UIAlwaysOnGroup.h"
+#include "game/ui/UICharacterCanvas.h"
+#include "game/ui/UIGameOverMenuGroup.h"
+#include "game/ui/UIHROfficePanel.h"
+#include "game/ui/UILevelComplateGroup.h"
+#include "game/ui/UIMainMenuGroup.h"
+#include "game/ui/UIUManagerPanel.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Navigation.h"
+#include "platform/SceneManager.h"
+#include "platform/Ui.h"
+#include "platform/WeakRef.h"
+
+namespace sp::sim {
+
+namespace {
+
+using game::ItemType;
+
+constexpr int kKinds = 5;             // ItemType None .. Garbage
+constexpr int kDecideEvery = 6;       // frames between decisions: ten a second
+constexpr int kRescanEvery = 120;     // frames between fresh looks for what the pools made
+constexpr float kArrived = 0.12f;     // close enough to a point to stand on it
+constexpr float kCornerPassed = 0.15f;
+constexpr double kReplanAfter = 1.5;  // seconds: people and new obstacles move paths
+constexpr int kBillBatch = 4;         // bills worth a walk while other work waits
+
+int kindIndex(ItemType t) { return static_cast<int>(t); }
+
+float distXZ(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+/// A money text as the game writes it ("120", "1.50K", "1.000M"), as the range of amounts it
+/// may stand for: K and M texts are rounded.
+struct Amount {
+    bool ok = false;
+    bool max = false;  // "MAX": nothing more to buy
+    long long low = 0, high = 0;
+};
+
+Amount readMoney(std::string s) {
+    Amount a;
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.erase(s.begin());
+    if (s == "MAX") {
+        a.ok = a.max = true;
+        return a;
+    }
+    if (s.empty()) return a;
+    double unit = 1, half = 0;
+    if (s.back() == 'K' || s.back() == 'M') {
+        unit = s.back() == 'K' ? 1e3 : 1e6;
+        half = s.back() == 'K' ? 5 : 500;
+        s.pop_back();
+    }
+    for (char& c : s)
+        if (c == ',') c = '.';
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return a;
+    a.ok = true;
+    a.low = std::llround(v * unit - half);
+    a.high = std::llround(v * unit + half);
+    return a;
+}
+
+bool shown(const GameObject* o) { return o && o->activeInHierarchy(); }
+bool shown(const UiElement* e) { return e && e->visible(); }
+
+/// Whether `o` lies under `root` (or is it).
+bool under(const GameObject* o, const GameObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+bool hasFullSign(const GameObject* root) {
+    if (!root) return false;
+    if (auto* t = root->getComponent<UiText>(); t && t->visible() && t->text == "FULL") return true;
+    for (const GameObject* ch : root->children())
+        if (ch->activeInHierarchy() && hasFullSign(ch)) return true;
+    return false;
+}
+
+int countPlaces(const GameObject* root) {
+    if (!root) return 0;
+    int n = root->getComponent<game::ItemPlacer>() ? 1 : 0;
+    for (const GameObject* ch : root->children()) n += countPlaces(ch);
+    return n;
+}
+
+enum class Kind { Machine, Shelf, Table, Register, Bin, HrOffice, ManagerOffice, CashierPad, Upgrade };
+
+/// A station as it shows itself.
+struct Station {
+    Kind kind = Kind::Machine;
+    WeakRef<Component> comp;
+    WeakRef<GameObject> obj, pad, body;  // pad: what is shown while it is for sale; body: once bought
+    WeakRef<UiText> price;
+    WeakRef<BoxCollider> area;  // the floor it reacts to
+    ItemType item = ItemType::None;  // what a machine makes or a shelf shows
+    int places = 0;                  // a shelf's slots
+
+    // seen at the last look
+    bool seen = false, padShown = false, bought = false, full = false;
+    Amount cost;
+    std::array<int, kKinds> items{};
+    glm::vec3 at{0.0f};
+
+    // where to stand on it, worked out for the look it had then
+    bool standKnown = false;
+    int standVersion = -1;
+    glm::vec3 stand{0.0f};
+
+    bool contains(const glm::vec3& p, float margin = 0) const {
+        const BoxCollider* box = area.get();
+        const GameObject* o = obj.get();
+        if (!box || !o) return false;
+        const glm::vec3 l = o->inverseTransformPoint(p) - box->center;
+        return std::abs(l.x) <= box->size.x * 0.5f + margin && std::abs(l.z) <= box->size.z * 0.5f + margin;
+    }
+    /// A rough radius around the station's object, to skip the exact test for far things.
+    float reach() const {
+        const BoxCollider* box = area.get();
+        const GameObject* o = obj.get();
+        if (!box || !o) return 0;
+        const glm::vec3 s = o->lossyScale();
+        return glm::length(glm::vec3(box->size.x * s.x, 0, box->size.z * s.z)) * 0.5f +
+               glm::length(glm::vec3(box->center.x * s.x, 0, box->center.z * s.z)) + 0.1f;
+    }
+};
+
+struct Bill {
+    glm::vec3 at;
+    const GameObject* obj;
+    bool onRegister;
+};
+
+/// A price shown on a staff panel, next to its button.
+struct PanelOffer {
+    WeakRef<UiButton> button;
+    WeakRef<UiText> text;
+    Amount price;
+    bool seen = false;
+    double refusedUntil = -1;
+};
+
+PanelOffer offer(const WeakRef<UiButton>& button, const WeakRef<UiText>& text) {
+    PanelOffer o;
+    o.button = button;
+    o.text = text;
+    return o;
+}
+
+}  // namespace
+
+struct AutoPlayer::Impl {
+    explicit Impl(Engine& e) : engine(e) {}
+
+    Engine& engine;
+    double now = 0;
+    std::uint64_t frames = 0;
+    std::string goal;
+    int goalIndex = -1;
+    std::vector<long long> goalCounts;
+
+    // ---- what is there (looked up now and then; the pools add objects as they run dry) --------
+    std::string scene;
+    std::vector<Station> stations;
+    std::vector<WeakRef<game::Item>> items;
+    std::vector<WeakRef<game::Money>> money;
+    std::vector<WeakRef<game::Character>> characters;
+    std::unordered_map<const game::Character*, WeakRef<game::UICharacterCanvas>> bubbles;
+    WeakRef<game::TutorialManager> tutorial;
+    WeakRef<game::UIAlwaysOnGroup> wallet;
+    WeakRef<game::UIHROfficePanel> hrPanel;
+    WeakRef<game::UIUManagerPanel> managerPanel;
+    std::vector<WeakRef<UiButton>> screenButtons;  // the menus' one button each
+    std::vector<WeakRef<UiJoystick>> sticks;
+    std::vector<PanelOffer> hrOffers, managerOffers;
+    std::string queueIcon;
+    int layoutVersion = 0;  // grows when a pad turns into a station: obstacles change
+
+    // ---- what is seen (each decision) ---------------------------------------------------------
+    const game::Player* player = nullptr;
+    glm::vec3 me{0.0f};
+    std::array<int, kKinds> carried{};
+    int carriedTotal = 0;
+    bool handsFull = false;
+    Amount balance;
+    std::string instruction;
+    const GameObject* arrow = nullptr;
+    std::vector<Bill> bills;
+    int queued = 0;
+    bool cashierAtDesk = false;
+    Station* registerDesk = nullptr;
+    Station* bin = nullptr;
+
+    // ---- walking -------------------------------------------------------------------------------
+    struct Walk {
+        bool on = false;
+        glm::vec3 to{0.0f};
+        std::vector<glm::vec3> corners;
+        std::size_t next = 0;
+        double plannedAt = -1e9;
+        glm::vec3 checkedAt{0.0f};
+        double checkTime = 0;
+        int stuck = 0;
+        double sidestepUntil = -1;
+        float sidestepSign = 1;
+    } walk;
+
+    // ---- errands in progress -------------------------------------------------------------------
+    enum class Phase { None, Fill, Deliver, Collect, Dump };
+    Phase stockPhase = Phase::None;
+    WeakRef<Component> stockMachine, stockShelf;
+    ItemType stockKind = ItemType::None;
+    double phaseSince = 0, lastChange = 0;
+    int lastCarried = 0;
+
+    Phase trashPhase = Phase::None;
+    WeakRef<Component> trashTable;
+    double trashSince = 0;
+    int trashLastCarried = 0;
+
+    WeakRef<Component> buyTarget;
+    std::string buyLabel;
+    double buyLabelAt = 0;
+    bool stepOff = false;
+    glm::vec3 stepOffTo{0.0f};
+
+    WeakRef<Component> officeTarget;
+    double officeArrivedAt = -1;
+    WeakRef<UiButton> pendingClick;
+    std::string pendingText;
+    double pendingAt = -1;
+    bool hrSeen = false, managerSeen = false;
+
+    const GameObject* billTarget = nullptr;
+    double billReachedAt = 0;
+    double serveSignatureAt = 0;
+    long long serveSignature = -1;
+    double leftoverSince = -1;
+    double lastTap = -1e9;
+    std::unordered_map<const void*, double> coolUntil;
+
+    // ---- the goals -----------------------------------------------------------------------------
+    struct Goal {
+        const char* name;
+        bool (Impl::*wants)();
+        void (Impl::*act)();
+    };
+
+    // =============================================================================================
+    // Looking
+
+    void rescan() {
+        scene = engine.scenes().activeScene();
+        std::vector<Station> fresh;
+        const auto add = [&](Kind kind, Component* c, GameObject* pad, GameObject* body, UiText* price, ItemType item) {
+            Station s;
+            s.kind = kind;
+            s.comp.reset(c);
+            s.obj.reset(c->gameObject());
+            s.pad.reset(pad);
+            s.body.reset(body);
+            s.price.reset(price);
+            s.item = item;
+            for (BoxCollider* b : c->gameObject()->getComponents<BoxCollider>())
+                if (b->isTrigger) {
+                    s.area.reset(b);
+                    break;
+                }
+            if (kind == Kind::Shelf) s.places = countPlaces(body);
+            // What it remembers of itself survives a fresh look.
+            for (const Station& old : stations)
+                if (old.comp.get() == c) {
+                    s.standKnown = old.standKnown;
+                    s.standVersion = old.standVersion;
+                    s.stand = old.stand;
+                }
+            fresh.push_back(std::move(s));
+        };
+        // Scene order within each kind keeps every choice the same from run to run.
+        for (auto* m : engine.findObjectsOfType<game::Machine>(true))
+            add(Kind::Machine, m, m->Passive.get(), m->Active.get(), m->TxtCost.get(), m->Type);
+        for (auto* s : engine.findObjectsOfType<game::Shelf>(true))
+            add(Kind::Shelf, s, s->Passive.get(), s->Active.get(), s->TxtCost.get(), s->CurrentItem);
+        for (auto* t : engine.findObjectsOfType<game::GameTable>(true))
+            add(Kind::Table, t, t->Passive.get(), t->Active.get(), t->TxtCost.get(), ItemType::Garbage);
+        for (auto* r : engine.findObjectsOfType<game::CashRegister>(true))
+            add(Kind::Register, r, nullptr, nullptr, nullptr, ItemType::None);
+        for (auto* b : engine.findObjectsOfType<game::TrashBox>(true))
+            add(Kind::Bin, b, nullptr, nullptr, nullptr, ItemType::None);
+        for (auto* o : engine.findObjectsOfType<game::HROffice>(true))
+            add(Kind::HrOffice, o, o->Passive.get(), o->Active.get(), o->TxtCost.get(), ItemType::None);
+        for (auto* o : engine.findObjectsOfType<game::ManagerOffice>(true))
+            add(Kind::ManagerOffice, o, o->Passive.get(), o->Active.get(), o->TxtCost.get(), ItemType::None);
+        for (auto* o : engine.findObjectsOfType<game::HireCasier>(true))
+            add(Kind::CashierPad, o, o->Passive.get(), nullptr, o->TxtCost.get(), ItemType::None);
+        for (auto* u : engine.findObjectsOfType<game::UpgradeMachine>(true))
+            add(Kind::Upgrade, u, u->gameObject(), nullptr, u->TxtCost.get(), ItemType::None);
+        stations = std::move(fresh);
+
+        items.clear();
+        for (auto* i : engine.findObjectsOfType<game::Item>(true)) items.emplace_back(i);
+        money.clear();
+        for (auto* m : engine.findObjectsOfType<game::Money>(true)) money.emplace_back(m);
+        characters.clear();
+        for (auto* c : engine.findObjectsOfType<game::Character>(true)) characters.emplace_back(c);
+        bubbles.clear();
+        for (auto* b : engine.findObjectsOfType<game::UICharacterCanvas>(true))
+            if (const game::Character* c = b->Character.get()) bubbles[c] = b;
+        const auto first = [](auto list) { return list.empty() ? nullptr : list.front(); };
+        tutorial.reset(first(engine.findObjectsOfType<game::TutorialManager>(true)));
+        wallet.reset(first(engine.findObjectsOfType<game::UIAlwaysOnGroup>(true)));
+        game::UIHROfficePanel* hr = first(engine.findObjectsOfType<game::UIHROfficePanel>(true));
+        game::UIUManagerPanel* mp = first(engine.findObjectsOfType<game::UIUManagerPanel>(true));
+        if (hrPanel.get() != hr) {
+            hrPanel.reset(hr);
+            hrOffers.clear();
+            if (hr)
+                for (auto [b, t] : {std::pair{hr->BtnBuyEmployee, hr->TxtEmploteeCost},
+                                    std::pair{hr->BtnBuyCapacity, hr->TxtCapacityCost},
+                                    std::pair{hr->BtnBuyMoveSpeed, hr->TxtMovespeedCost}})
+                    hrOffers.push_back(offer(b, t));
+        }
+        if (managerPanel.get() != mp) {
+            managerPanel.reset(mp);
+            managerOffers.clear();
+            if (mp)
+                for (auto [b, t] : {std::pair{mp->BtnBuyCapacity, mp->TxtCapacityCost},
+                                    std::pair{mp->BtnBuyMoveSpeed, mp->TxtMovespeedCost}})
+                    managerOffers.push_back(offer(b, t));
+        }
+        sticks.clear();
+        for (UiJoystick* j : engine.findObjectsOfType<UiJoystick>(true)) sticks.emplace_back(j);
+        screenButtons.clear();
+        for (auto* g : engine.findObjectsOfType<game::UIMainMenuGroup>(true)) screenButtons.push_back(g->BtnTapToStart);
+        for (auto* g : engine.findObjectsOfType<game::UILevelComplateGroup>(true)) screenButtons.push_back(g->BtnNextLevel);
+        for (auto* g : engine.findObjectsOfType<game::UIGameOverMenuGroup>(true)) screenButtons.push_back(g->BtnGameOver);
+        // The icon over a customer on its way to the register: a player learns it at once.
+        const game::GameManager* gm = game::GameManager::Instance(engine);
+        queueIcon = gm && gm->LevelManager ? gm->LevelManager->SprCashRegister : std::string();
+    }
+
+    void look() {
+        const game::GameManager* gm = game::GameManager::Instance(engine);
+        player = gm ? gm->Player.get() : nullptr;
+        me = player ? player->gameObject()->position() : glm::vec3(0.0f);
+
+        // Who stands where: things under a character are carried, not lying about.
+        std::unordered_set<const GameObject*> backs;
+        const auto addBack = [&](const GameObject* o, auto& self) -> void {
+            backs.insert(o);
+            for (const GameObject* ch : o->children()) self(ch, self);
+        };
+        for (const auto& c : characters)
+            if (const game::Character* ch = c.get(); ch && ch->gameObject()->activeInHierarchy())
+                addBack(ch->gameObject(), addBack);
+
+        carried.fill(0);
+        carriedTotal = 0;
+        handsFull = false;
+        if (player) {
+            if (auto it = bubbles.find(player); it != bubbles.end())
+                if (const game::UICharacterCanvas* b = it->second.get())
+                    handsFull = shown(b->TxtItemAmount.get()) && b->TxtItemAmount->text == "FULL";
+        }
+
+        balance = wallet && wallet->TxtCurrency && shown(wallet->TxtCurrency.get()) ? readMoney(wallet->TxtCurrency->text)
+                                                                                     : Amount{};
+        if (balance.max) balance = Amount{};
+
+        instruction.clear();
+        arrow = nullptr;
+        if (const game::TutorialManager* t = tutorial.get()) {
+            if (shown(t->TxtTutorial.get())) instruction = t->TxtTutorial->text;
+            if (shown(t->TutorialArrow.get())) arrow = t->TutorialArrow.get();
+        }
+
+        registerDesk = bin = nullptr;
+        bool layoutChanged = false;
+        for (Station& s : stations) {
+            const GameObject* o = s.obj.get();
+            const bool wasPad = s.padShown, wasBought = s.bought;
+            s.seen = shown(o);
+            s.at = o ? o->position() : glm::vec3(0.0f);
+            s.items.fill(0);
+            s.cost = s.price && shown(s.price.get()) ? readMoney(s.price->text) : Amount{};
+            if (s.kind == Kind::Upgrade) {
+                s.padShown = s.seen && s.cost.ok && !s.cost.max;
+                s.bought = false;
+            } else if (s.kind == Kind::Register || s.kind == Kind::Bin) {
+                s.padShown = false;
+                s.bought = s.seen;
+            } else {
+                s.padShown = s.seen && shown(s.pad.get());
+                s.bought = s.seen && (s.body ? shown(s.body.get()) : !s.padShown);
+            }
+            s.full = s.seen && hasFullSign(o);
+            if (s.seen && (wasPad != s.padShown || wasBought != s.bought)) layoutChanged = true;
+            if (s.kind == Kind::Register && s.seen && !registerDesk) registerDesk = &s;
+            if (s.kind == Kind::Bin && s.seen && !bin) bin = &s;
+        }
+        if (layoutChanged) ++layoutVersion;
+
+        for (const auto& ref : items) {
+            const game::Item* item = ref.get();
+            if (!item) continue;
+            const GameObject* o = item->gameObject();
+            if (!o->activeInHierarchy()) continue;
+            const int k = kindIndex(item->ItemType);
+            if (k < 0 || k >= kKinds) continue;
+            if (backs.count(o->parent())) {
+                if (player && under(o, player->gameObject())) {
+                    ++carried[k];
+                    ++carriedTotal;
+                }
+                continue;
+            }
+            const glm::vec3 p = o->position();
+            for (Station& s : stations) {
+                if (!s.seen || s.kind == Kind::Upgrade || s.kind == Kind::Bin) continue;
+                if (distXZ(p, s.at) > s.reach() || !s.contains(p)) continue;
+                ++s.items[k];
+                break;
+            }
+        }
+
+        bills.clear();
+        for (const auto& ref : money) {
+            const game::Money* m = ref.get();
+            if (!m || !m->gameObject()->activeInHierarchy()) continue;
+            // A bill one can pick up lies there with its pick-up area on; flying notes have none.
+            const Collider* pick = m->gameObject()->getComponent<Collider>();
+            if (!pick || !pick->isActiveAndEnabled()) continue;
+            const GameObject* o = m->gameObject();
+            bills.push_back({o->position(), o, registerDesk && under(o, registerDesk->obj.get())});
+        }
+
+        queued = 0;
+        cashierAtDesk = false;
+        for (const auto& ref : characters) {
+            const game::Character* c = ref.get();
+            if (!c || !c->gameObject()->activeInHierarchy()) continue;
+            if (dynamic_cast<const game::Customer*>(c)) {
+                auto it = bubbles.find(c);
+                const game::UICharacterCanvas* b = it == bubbles.end() ? nullptr : it->second.get();
+                if (b && shown(b->ImgItem.get()) && !queueIcon.empty() && b->ImgItem->sprite == queueIcon) ++queued;
+            } else if (dynamic_cast<const game::Casier*>(c) && registerDesk &&
+                       registerDesk->contains(c->gameObject()->position(), 0.5f)) {
+                cashierAtDesk = true;
+            }
+        }
+    }
+
+    // =============================================================================================
+    // Walking
+
+    void walkTo(const glm::vec3& p) {
+        if (!walk.on || distXZ(p, walk.to) > 0.05f) {
+            walk.on = true;
+            walk.to = p;
+            plan();
+        }
+    }
+    void standStill() { walk.on = false; }
+    bool at(const glm::vec3& p) const { return distXZ(me, p) < kArrived; }
+
+    void plan() {
+        walk.plannedAt = now;
+        walk.corners.clear();
+        walk.next = 0;
+        const NavPath path = engine.navigation().calculatePath(me, walk.to);
+        if (path.status != NavPathStatus::Invalid) walk.corners = path.corners;
+        if (walk.corners.empty() || distXZ(walk.corners.back(), walk.to) > 0.05f) walk.corners.push_back(walk.to);
+        if (walk.corners.size() > 1 && distXZ(walk.corners.front(), me) < kCornerPassed) walk.next = 1;
+    }
+
+    /// The stick for this frame: toward the next corner, slowing on the last steps.
+    glm::vec2 steer() {
+        if (!walk.on || !player) return glm::vec2(0.0f);
+        if (at(walk.to)) {
+            walk.stuck = 0;
+            return glm::vec2(0.0f);
+        }
+        if (now - walk.plannedAt > kReplanAfter) plan();
+        while (walk.next + 1 < walk.corners.size() && distXZ(me, walk.corners[walk.next]) < kCornerPassed) ++walk.next;
+        const glm::vec3 c = walk.corners[std::min(walk.next, walk.corners.size() - 1)];
+        glm::vec2 d(c.x - me.x, c.z - me.z);
+        const float len = glm::length(d);
+        if (len < 1e-5f) return glm::vec2(0.0f);
+        d /= len;
+        float speed = 1.0f;
+        if (walk.next + 1 >= walk.corners.size()) speed = std::clamp(len / 0.4f, 0.3f, 1.0f);
+
+        // Someone in the way, or a corner cut too close: a step aside, then a fresh path.
+        if (now - walk.checkTime >= 0.5) {
+            const bool moved = distXZ(me, walk.checkedAt) > 0.1f;
+            walk.stuck = moved ? 0 : walk.stuck + 1;
+            walk.checkedAt = me;
+            walk.checkTime = now;
+            if (walk.stuck >= 2) {
+                walk.sidestepUntil = now + 0.4;
+                walk.sidestepSign = -walk.sidestepSign;
+                walk.stuck = 0;
+                walk.plannedAt = -1e9;
+            }
+        }
+        if (now < walk.sidestepUntil) d = glm::vec2(-d.y, d.x) * walk.sidestepSign;
+        return d * speed;
+    }
+
+    /// Where to stand to be on a station: a walkable point inside the floor it reacts to, as near
+    /// as can be to its pad (or its middle).
+    glm::vec3 standPoint(Station& s) {
+        if (s.standKnown && s.standVersion == layoutVersion) return s.stand;
+        const GameObject* o = s.obj.get();
+        const BoxCollider* box = s.area.get();
+        glm::vec3 wish = s.padShown && s.pad ? s.pad->position() : s.at;
+        if (box && o && (s.kind == Kind::Register || s.kind == Kind::Bin)) wish = o->transformPoint(box->center);
+        glm::vec3 best = wish;
+        float bestScore = std::numeric_limits<float>::max();
+        if (box && o) {
+            constexpr int n = 9;
+            const float inset = 0.25f;
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
+                    const float fx = static_cast<float>(i) / (n - 1) - 0.5f, fz = static_cast<float>(j) / (n - 1) - 0.5f;
+                    const glm::vec3 l = box->center + glm::vec3(fx * std::max(box->size.x - 2 * inset, 0.0f), 0,
+                                                                fz * std::max(box->size.z - 2 * inset, 0.0f));
+                    const glm::vec3 w = o->transformPoint(l);
+                    glm::vec3 q;
+                    if (!engine.navigation().nearestPoint(w, q) || distXZ(q, w) > 0.05f) continue;
+                    const float score = distXZ(q, wish);
+                    if (score < bestScore) {
+                        bestScore = score;
+                        best = q;
+                    }
+                }
+        }
+        if (bestScore == std::numeric_limits<float>::max()) {
+            glm::vec3 q;
+            if (engine.navigation().nearestPoint(wish, q)) best = q;
+        }
+        s.stand = best;
+        s.standKnown = true;
+        s.standVersion = layoutVersion;
+        return best;
+    }
+
+    /// Walks onto the station; true once standing on it.
+    bool standOn(Station& s) {
+        const glm::vec3 p = standPoint(s);
+        walkTo(p);
+        return at(p) || (s.contains(me, -0.2f) && distXZ(me, p) < 0.6f);
+    }
+
+    /// A walkable point just off the station's floor, the nearest to where the player is.
+    glm::vec3 offPoint(const Station& s) {
+        const GameObject* o = s.obj.get();
+        const BoxCollider* box = s.area.get();
+        if (!o || !box) return me;
+        glm::vec3 best = me;
+        float bestD = std::numeric_limits<float>::max();
+        const float hx = box->size.x * 0.5f + 0.9f, hz = box->size.z * 0.5f + 0.9f;
+        for (const glm::vec3 l : {glm::vec3(hx, 0, 0), glm::vec3(-hx, 0, 0), glm::vec3(0, 0, hz), glm::vec3(0, 0, -hz)}) {
+            const glm::vec3 w = o->transformPoint(box->center + l);
+            glm::vec3 q;
+            if (!engine.navigation().nearestPoint(w, q) || s.contains(q, 0.4f)) continue;
+            if (const float d = distXZ(q, me); d < bestD) {
+                bestD = d;
+                best = q;
+            }
+        }
+        return best;
+    }
+
+    // =============================================================================================
+    // Helpers for the goals
+
+    bool cooling(const void* key) const {
+        auto it = coolUntil.find(key);
+        return it != coolUntil.end() && now < it->second;
+    }
+    void coolDown(const void* key, double seconds) { coolUntil[key] = now + seconds; }
+
+    Station* find(const WeakRef<Component>& c) {
+        for (Station& s : stations)
+            if (s.comp.get() && s.comp == c) return &s;
+        return nullptr;
+    }
+
+    bool shelfHasRoom(const Station& s) const {
+        return s.kind == Kind::Shelf && s.bought && !s.full && s.items[kindIndex(s.item)] < s.places;
+    }
+    int shelfFree(const Station& s) const { return std::max(0, s.places - s.items[kindIndex(s.item)]); }
+
+    /// The bought shelf of kind `k` with the most room, or none.
+    Station* roomiestShelf(ItemType k) {
+        Station* best = nullptr;
+        for (Station& s : stations)
+            if (s.item == k && shelfHasRoom(s) && (!best || shelfFree(s) > shelfFree(*best))) best = &s;
+        return best;
+    }
+    /// The bought machine of kind `k` with the biggest pile.
+    Station* fullestMachine(ItemType k) {
+        Station* best = nullptr;
+        for (Station& s : stations)
+            if (s.kind == Kind::Machine && s.bought && s.item == k && (!best || s.items[kindIndex(k)] > best->items[kindIndex(k)]))
+                best = &s;
+        return best;
+    }
+    int carriedStock() const { return carriedTotal - carried[kindIndex(ItemType::Garbage)]; }
+    ItemType carriedKind() const {
+        for (int k = 1; k < kKinds; ++k)
+            if (carried[k] > 0) return static_cast<ItemType>(k);
+        return ItemType::None;
+    }
+
+    /// A shelf running low whose machine has something to give, for hands that are free for it.
+    bool needyShelf(Station** shelf, Station** machine) {
+        Station* bestShelf = nullptr;
+        Station* bestMachine = nullptr;
+        float bestFill = 2;
+        for (Station& s : stations) {
+            if (s.kind != Kind::Shelf || !s.bought || s.places <= 0 || cooling(s.comp.get())) continue;
+            const int have = s.items[kindIndex(s.item)];
+            if (s.full || have * 2 > s.places) continue;
+            const ItemType k = carriedKind();
+            if (k != ItemType::None && k != s.item) continue;
+            Station* m = fullestMachine(s.item);
+            if (!m || m->items[kindIndex(s.item)] == 0 || cooling(m->comp.get())) continue;
+            const float fill = static_cast<float>(have) / s.places;
+            if (fill < bestFill) {
+                bestFill = fill;
+                bestShelf = &s;
+                bestMachine = m;
+            }
+        }
+        if (shelf) *shelf = bestShelf;
+        if (machine) *machine = bestMachine;
+        return bestShelf != nullptr;
+    }
+
+    Station* tableWithGarbage(bool blockedOnly) {
+        Station* best = nullptr;
+        for (Station& s : stations) {
+            if (s.kind != Kind::Table || !s.bought || cooling(s.comp.get())) continue;
+            const int g = s.items[kindIndex(ItemType::Garbage)];
+            if (g == 0 || (blockedOnly && !s.full)) continue;
+            if (!best || g > best->items[kindIndex(ItemType::Garbage)]) best = &s;
+        }
+        return best;
+    }
+
+    std::vector<PanelOffer>* openPanel() {
+        if (hrPanel && hrPanel->gameObject()->activeInHierarchy()) return &hrOffers;
+        if (managerPanel && managerPanel->gameObject()->activeInHierarchy()) return &managerOffers;
+        return nullptr;
+    }
+
+    bool affordable(const Amount& price) const { return price.ok && !price.max && balance.ok && price.high <= balance.low; }
+
+    // =============================================================================================
+    // Goals: the menus
+
+    bool wantsStart() {
+        if (now - lastTap < 0.5) return false;
+        for (const auto& b : screenButtons)
+            if (shown(b.get()) && b->interactable) return true;
+        return false;
+    }
+    void pressStart() {
+        standStill();
+        for (const auto& b : screenButtons)
+            if (UiButton* btn = b.get(); shown(btn) && btn->interactable) {
+                btn->click();
+                lastTap = now;
+                return;
+            }
+    }
+
+    // ---- the tutorial ----------------------------------------------------------------------------
+
+    struct Step {
+        const char* text;
+        Kind at;
+        bool money;  // the starting money, lying about
+    };
+    static constexpr Step kSteps[] = {
+        {"GET THE MONEY", Kind::Shelf, true},        {"BUY THE SHELF", Kind::Shelf, false},
+        {"BUY THE MACHINE", Kind::Machine, false},   {"GET THE COMICS", Kind::Machine, false},
+        {"GO TO SHELF", Kind::Shelf, false},         {"GO TO CASH REGISTER", Kind::Register, false},
+        {"WAIT CUSTOMER", Kind::Register, false},
+    };
+    std::unordered_map<int, WeakRef<Component>> pointedAt;  // by Kind: what the arrow showed last
+
+    const Step* currentStep() const {
+        for (const Step& s : kSteps)
+            if (instruction == s.text) return &s;
+        return nullptr;
+    }
+
+    /// The station of `kind` the arrow points at (or pointed at last, or the nearest one).
+    Station* pointed(Kind kind) {
+        Station* best = nullptr;
+        if (arrow) {
+            const glm::vec3 from = arrow->position();
+            const glm::vec3 f = arrow->forward();
+            float bestDot = -2;
+            for (Station& s : stations) {
+                if (s.kind != kind || !s.seen) continue;
+                glm::vec2 d(s.at.x - from.x, s.at.z - from.z);
+                const float len = glm::length(d);
+                if (len < 1e-4f) continue;
+                const float dot = (d.x * f.x + d.y * f.z) / (len * std::max(1e-4f, std::hypot(f.x, f.z)));
+                if (dot > bestDot) {
+                    bestDot = dot;
+                    best = &s;
+                }
+            }
+            if (best) pointedAt[static_cast<int>(kind)] = best->comp;
+        }
+        if (!best) {
+            auto it = pointedAt.find(static_cast<int>(kind));
+            if (it != pointedAt.end()) best = find(it->second);
+        }
+        if (!best)
+            for (Station& s : stations)
+                if (s.kind == kind && s.seen && (!best || distXZ(s.at, me) < distXZ(best->at, me))) best = &s;
+        return best;
+    }
+
+    bool wantsTutorial() { return currentStep() != nullptr; }
+    void followTutorial() {
+        const Step* st = currentStep();
+        if (st->money) {
+            const Bill* near = nullptr;
+            for (const Bill& b : bills)
+                if (!b.onRegister && (!near || distXZ(b.at, me) < distXZ(near->at, me))) near = &b;
+            if (near) walkToBill(*near);
+            else standStill();
+            return;
+        }
+        if (Station* s = pointed(st->at)) standOn(*s);
+        else standStill();
+    }
+
+    // ---- serving at the register -------------------------------------------------------------------
+
+    bool wantsServe() {
+        return registerDesk && !cashierAtDesk && queued > 0 && !registerDesk->full && !cooling(&serveSignature);
+    }
+    void serve() {
+        if (!standOn(*registerDesk)) return;
+        // A queue that stands still (a card player with no free seat at the front) needs
+        // something else done first.
+        const long long sig = queued * 1000LL + static_cast<long long>(bills.size());
+        if (sig != serveSignature) {
+            serveSignature = sig;
+            serveSignatureAt = now;
+        } else if (now - serveSignatureAt > 12) {
+            coolDown(&serveSignature, 15);
+            serveSignature = -1;
+        }
+    }
+
+    // ---- bills -----------------------------------------------------------------------------------------
+
+    bool wantsBills() {
+        int pickable = 0;
+        bool loose = false;
+        for (const Bill& b : bills)
+            if (!cooling(b.obj)) {
+                ++pickable;
+                loose = loose || !b.onRegister;
+            }
+        if (pickable == 0) return false;
+        return goal == "bills" || loose || pickable >= kBillBatch || (registerDesk && registerDesk->full);
+    }
+    bool wantsAnyBill() {
+        for (const Bill& b : bills)
+            if (!cooling(b.obj)) return true;
+        return false;
+    }
+    void walkToBill(const Bill& b) {
+        glm::vec3 q = b.at;
+        engine.navigation().nearestPoint(b.at, q);
+        walkTo(q);
+        if (!at(q)) return;
+        // One that can't be reached from the floor is left for later.
+        if (billTarget != b.obj) {
+            billTarget = b.obj;
+            billReachedAt = now;
+        } else if (now - billReachedAt > 1.5) {
+            coolDown(b.obj, 30);
+            billTarget = nullptr;
+        }
+    }
+    void collectBills() {
+        const Bill* near = nullptr;
+        for (const Bill& b : bills)
+            if (!cooling(b.obj) && (!near || distXZ(b.at, me) < distXZ(near->at, me))) near = &b;
+        if (near) walkToBill(*near);
+    }
+
+    // ---- stocking ----------------------------------------------------------------------------------------
+
+    bool wantsStock() {
+        if (carried[kindIndex(ItemType::Garbage)] > 0) return false;
+        if (stockPhase != Phase::None) return true;
+        if (const ItemType k = carriedKind(); k != ItemType::None && roomiestShelf(k)) return true;
+        return needyShelf(nullptr, nullptr);
+    }
+    void setStock(Phase p) {
+        stockPhase = p;
+        phaseSince = lastChange = now;
+        lastCarried = carriedTotal;
+    }
+    void stock() {
+        if (stockPhase == Phase::None) {
+            Station *shelf = nullptr, *machine = nullptr;
+            if (const ItemType k = carriedKind(); k != ItemType::None) {
+                stockKind = k;
+                if (Station* s = roomiestShelf(k)) stockShelf = s->comp;
+                setStock(Phase::Deliver);
+            } else if (needyShelf(&shelf, &machine)) {
+                stockKind = shelf->item;
+                stockShelf = shelf->comp;
+                stockMachine = machine->comp;
+                setStock(Phase::Fill);
+            } else {
+                return;
+            }
+        }
+        if (carriedTotal != lastCarried) {
+            lastCarried = carriedTotal;
+            lastChange = now;
+        }
+        if (stockPhase == Phase::Fill) {
+            Station* m = find(stockMachine);
+            Station* shelf = find(stockShelf);
+            if (!m || !m->bought) return setStock(Phase::None);
+            if (!standOn(*m)) return;
+            const int have = carried[kindIndex(stockKind)];
+            const bool enough = handsFull || (shelf && have >= shelfFree(*shelf)) ||
+                                (have > 0 && m->items[kindIndex(stockKind)] == 0 && now - lastChange > 0.6);
+            if (enough) return setStock(Phase::Deliver);
+            // A pile that stays empty: the machine is slow; come back later.
+            if (have == 0 && now - lastChange > 8) {
+                coolDown(m->comp.get(), 10);
+                setStock(Phase::None);
+            }
+            return;
+        }
+        // Deliver
+        if (carried[kindIndex(stockKind)] == 0) return setStock(Phase::None);
+        Station* shelf = find(stockShelf);
+        if (!shelf || !shelfHasRoom(*shelf)) {
+            shelf = roomiestShelf(stockKind);
+            if (!shelf) return setStock(Phase::None);
+            stockShelf = shelf->comp;
+        }
+        if (!standOn(*shelf)) return;
+        if (now - lastChange > 3) {
+            coolDown(shelf->comp.get(), 10);
+            setStock(Phase::None);
+        }
+    }
+
+    // ---- buying pads -----------------------------------------------------------------------------------
+
+    Station* cheapestPad() {
+        Station* best = nullptr;
+        for (Station& s : stations)
+            if (s.padShown && affordable(s.cost) && !cooling(s.comp.get()) && (!best || s.cost.high < best->cost.high))
+                best = &s;
+        return best;
+    }
+    bool wantsBuy() {
+        if (Station* t = find(buyTarget); t && t->padShown && (now - buyLabelAt < 1.0 || affordable(t->cost))) return true;
+        return cheapestPad() != nullptr;
+    }
+    void buy() {
+        Station* t = find(buyTarget);
+        if (!t || !t->padShown || (now - buyLabelAt >= 1.0 && !affordable(t->cost))) {
+            t = cheapestPad();
+            if (!t) return;
+            buyTarget = t->comp;
+            buyLabel = t->price ? t->price->text : "";
+            buyLabelAt = now;
+            stepOff = false;
+        }
+        if (stepOff) {
+            walkTo(stepOffTo);
+            if (at(stepOffTo) || !t->contains(me, 0.4f)) stepOff = false;
+            return;
+        }
+        const bool on = standOn(*t);
+        const std::string label = t->price ? t->price->text : "";
+        if (label != buyLabel) {
+            buyLabel = label;
+            buyLabelAt = now;
+        }
+        // On the pad and nothing counts down: a pad sells once per visit (an upgrade's next
+        // level), so step off and on again.
+        if (on && now - buyLabelAt > 1.0) {
+            stepOff = true;
+            stepOffTo = offPoint(*t);
+            buyLabelAt = now;
+        }
+    }
+
+    // ---- garbage ---------------------------------------------------------------------------------------
+
+    bool handsFreeForGarbage() const { return carriedStock() == 0; }
+    bool wantsGarbage() {
+        if (trashPhase != Phase::None || carried[kindIndex(ItemType::Garbage)] > 0) return true;
+        return handsFreeForGarbage() && bin && tableWithGarbage(true);
+    }
+    bool wantsTidy() {
+        if (trashPhase != Phase::None || carried[kindIndex(ItemType::Garbage)] > 0) return true;
+        return handsFreeForGarbage() && bin && tableWithGarbage(false);
+    }
+    void setTrash(Phase p) {
+        trashPhase = p;
+        trashSince = now;
+        trashLastCarried = carriedTotal;
+    }
+    void clearGarbage() {
+        const int garbage = carried[kindIndex(ItemType::Garbage)];
+        if (trashPhase == Phase::None) {
+            if (garbage > 0) {
+                setTrash(Phase::Dump);
+            } else if (Station* t = tableWithGarbage(false)) {
+                trashTable = t->comp;
+                setTrash(Phase::Collect);
+            } else {
+                return;
+            }
+        }
+        if (carriedTotal != trashLastCarried) {
+            trashLastCarried = carriedTotal;
+            trashSince = now;
+        }
+        if (trashPhase == Phase::Collect) {
+            Station* t = find(trashTable);
+            if (!t || !t->bought || carriedStock() > 0) return setTrash(garbage > 0 ? Phase::Dump : Phase::None);
+            if (!standOn(*t)) return;
+            // The table hands one piece a tick to whoever touched it last.
+            if (t->items[kindIndex(ItemType::Garbage)] == 0) return setTrash(garbage > 0 ? Phase::Dump : Phase::None);
+            if (now - trashSince > 4) {
+                coolDown(t->comp.get(), 20);
+                setTrash(garbage > 0 ? Phase::Dump : Phase::None);
+            }
+            return;
+        }
+        // Dump
+        if (!bin || carriedTotal == 0) return setTrash(Phase::None);
+        standOn(*bin);
+        if (now - trashSince > 6) setTrash(Phase::None);
+    }
+
+    // ---- staff -----------------------------------------------------------------------------------------
+
+    std::vector<PanelOffer>& offersOf(const Station& s) { return s.kind == Kind::HrOffice ? hrOffers : managerOffers; }
+    bool& seenOf(const Station& s) { return s.kind == Kind::HrOffice ? hrSeen : managerSeen; }
+
+    /// The offer to take now: the cheapest price we can pay that was not just refused.
+    PanelOffer* bestOffer(std::vector<PanelOffer>& offers) {
+        PanelOffer* best = nullptr;
+        for (PanelOffer& o : offers)
+            if (o.seen && now >= o.refusedUntil && affordable(o.price) && (!best || o.price.high < best->price.high))
+                best = &o;
+        return best;
+    }
+    Station* officeToVisit() {
+        for (Station& s : stations) {
+            if ((s.kind != Kind::HrOffice && s.kind != Kind::ManagerOffice) || !s.bought) continue;
+            if (!seenOf(s) || bestOffer(offersOf(s))) return &s;
+        }
+        return nullptr;
+    }
+    bool wantsStaff() { return (openPanel() && bestOffer(*openPanel())) || officeToVisit(); }
+    void staff() {
+        if (std::vector<PanelOffer>* offers = openPanel()) {
+            standStill();
+            for (PanelOffer& o : *offers) {
+                o.seen = true;
+                o.price = o.text && shown(o.text.get()) ? readMoney(o.text->text) : Amount{};
+            }
+            (offers == &hrOffers ? hrSeen : managerSeen) = true;
+            if (UiButton* b = pendingClick.get()) {
+                if (now - pendingAt < 0.2) return;
+                // The price did not move: the panel refused (no employee to upgrade yet).
+                for (PanelOffer& o : *offers)
+                    if (o.button.get() == b && o.text && o.text->text == pendingText) o.refusedUntil = now + 30;
+                pendingClick.reset();
+            }
+            if (PanelOffer* o = bestOffer(*offers)) {
+                pendingText = o->text ? o->text->text : "";
+                pendingClick = o->button;
+                pendingAt = now;
+                o->button->click();
+            }
+            return;
+        }
+        Station* office = find(officeTarget);
+        if (!office || !office->bought || (seenOf(*office) && !bestOffer(offersOf(*office)))) {
+            office = officeToVisit();
+            if (!office) return;
+            officeTarget = office->comp;
+            officeArrivedAt = -1;
+            stepOff = false;
+        }
+        if (stepOff) {
+            walkTo(stepOffTo);
+            if (at(stepOffTo) || !office->contains(me, 0.4f)) stepOff = false;
+            return;
+        }
+        if (!standOn(*office)) return;
+        // A panel opens on the way in only: in and out again.
+        if (officeArrivedAt < 0) officeArrivedAt = now;
+        if (now - officeArrivedAt > 1.0) {
+            stepOff = true;
+            stepOffTo = offPoint(*office);
+            officeArrivedAt = -1;
+        }
+    }
+
+    // ---- what no shelf takes ---------------------------------------------------------------------
+
+    bool wantsUnload() {
+        const ItemType k = carriedKind();
+        if (!bin || k == ItemType::None || k == ItemType::Garbage || roomiestShelf(k)) {
+            leftoverSince = -1;
+            return false;
+        }
+        if (leftoverSince < 0) leftoverSince = now;
+        return now - leftoverSince > 10;
+    }
+    void unload() { standOn(*bin); }
+
+    // ---- nothing to do ---------------------------------------------------------------------------
+
+    bool wantsWait() { return true; }
+    void wait() {
+        if (registerDesk && !cashierAtDesk) standOn(*registerDesk);
+        else standStill();
+    }
+
+    // =============================================================================================
+
+    void decide() {
+        if (goalCounts.empty()) goalCounts.assign(std::size(kGoalsTable()), 0);
+        for (std::size_t i = 0; i < std::size(kGoalsTable()); ++i) {
+            const Goal& g = kGoalsTable()[i];
+            if (!(this->*g.wants)()) continue;
+            if (static_cast<int>(i) != goalIndex) {
+                // A goal given up leaves no errand half-remembered behind.
+                if (goalIndex >= 0) leave(kGoalsTable()[goalIndex]);
+                goalIndex = static_cast<int>(i);
+                goal = g.name;
+            }
+            ++goalCounts[i];
+            (this->*g.act)();
+            return;
+        }
+    }
+    void leave(const Goal& g) {
+        const std::string name = g.name;
+        if (name == "buy") buyTarget.reset();
+        if (name == "staff") officeTarget.reset();
+        stepOff = false;
+    }
+
+    static const std::vector<Goal>& kGoalsTable();
+
+    void play() {
+        now = engine.clock().frameTime;
+        if (frames % kRescanEvery == 0 || engine.scenes().activeScene() != scene) rescan();
+        if (frames % kDecideEvery == 0) {
+            look();
+            decide();
+        } else if (player) {
+            me = player->gameObject()->position();
+        }
+        ++frames;
+        const glm::vec2 stick = steer();
+        for (const auto& j : sticks)
+            if (UiJoystick* js = j.get()) js->setInput(stick.x, stick.y);
+    }
+};
+
+const std::vector<AutoPlayer::Impl::Goal>& AutoPlayer::Impl::kGoalsTable() {
+    // First come, first served: the first goal that wants to act does, every decision.
+    static const std::vector<Goal> goals = {
+        {"start", &Impl::wantsStart, &Impl::pressStart},
+        {"tutorial", &Impl::wantsTutorial, &Impl::followTutorial},
+        {"serve", &Impl::wantsServe, &Impl::serve},
+        {"bills", &Impl::wantsBills, &Impl::collectBills},
+        {"garbage", &Impl::wantsGarbage, &Impl::clearGarbage},
+        {"stock", &Impl::wantsStock, &Impl::stock},
+        {"buy", &Impl::wantsBuy, &Impl::buy},
+        {"staff", &Impl::wantsStaff, &Impl::staff},
+        {"tidy", &Impl::wantsTidy, &Impl::clearGarbage},
+        {"pocket", &Impl::wantsAnyBill, &Impl::collectBills},
+        {"unload", &Impl::wantsUnload, &Impl::unload},
+        {"wait", &Impl::wantsWait, &Impl::wait},
+    };
+    return goals;
+}
+
+AutoPlayer::AutoPlayer(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+AutoPlayer::~AutoPlayer() = default;
+
+void AutoPlayer::play() { impl_->play(); }
+
+const std::string& AutoPlayer::goal() const { return impl_->goal; }
+
+std::string AutoPlayer::goalCounts() const {
+    std::string out;
+    const auto& goals = Impl::kGoalsTable();
+    for (std::size_t i = 0; i < goals.size(); ++i) {
+        if (!out.empty()) out += ' ';
+        out += goals[i].name;
+        out += ' ';
+        out += std::to_string(i < impl_->goalCounts.size() ? impl_->goalCounts[i] : 0);
+    }
+    return out;
+}
+
+}  // namespace sp::sim
