@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <unordered_map>
@@ -58,6 +59,7 @@ constexpr float kArrived = 0.12f;     // close enough to a point to stand on it
 constexpr float kCornerPassed = 0.15f;
 constexpr double kReplanAfter = 1.5;  // seconds: people and new obstacles move paths
 constexpr int kBillBatch = 4;         // bills worth a walk while other work waits
+constexpr float kPileReach = 1.5f;    // a machine's pile stands on it: this near its body
 
 int kindIndex(ItemType t) { return static_cast<int>(t); }
 
@@ -152,15 +154,6 @@ struct Station {
         const glm::vec3 l = o->inverseTransformPoint(p) - box->center;
         return std::abs(l.x) <= box->size.x * 0.5f + margin && std::abs(l.z) <= box->size.z * 0.5f + margin;
     }
-    /// A rough radius around the station's object, to skip the exact test for far things.
-    float reach() const {
-        const BoxCollider* box = area.get();
-        const GameObject* o = obj.get();
-        if (!box || !o) return 0;
-        const glm::vec3 s = o->lossyScale();
-        return glm::length(glm::vec3(box->size.x * s.x, 0, box->size.z * s.z)) * 0.5f +
-               glm::length(glm::vec3(box->center.x * s.x, 0, box->center.z * s.z)) + 0.1f;
-    }
 };
 
 struct Bill {
@@ -227,6 +220,7 @@ struct AutoPlayer::Impl {
     int queued = 0;
     bool cashierAtDesk = false;
     Station* registerDesk = nullptr;
+    std::unordered_map<const GameObject*, Station*> byObject;
     Station* bin = nullptr;
 
     // ---- walking -------------------------------------------------------------------------------
@@ -275,6 +269,7 @@ struct AutoPlayer::Impl {
     long long serveSignature = -1;
     double leftoverSince = -1;
     double lastTap = -1e9;
+    double busyUntil = -1;
     std::unordered_map<const void*, double> coolUntil;
 
     // ---- the goals -----------------------------------------------------------------------------
@@ -437,6 +432,9 @@ struct AutoPlayer::Impl {
             if (s.kind == Kind::Bin && s.seen && !bin) bin = &s;
         }
         if (layoutChanged) ++layoutVersion;
+        byObject.clear();
+        for (Station& s : stations)
+            if (s.seen) byObject.emplace(s.obj.get(), &s);
 
         for (const auto& ref : items) {
             const game::Item* item = ref.get();
@@ -452,13 +450,22 @@ struct AutoPlayer::Impl {
                 }
                 continue;
             }
-            const glm::vec3 p = o->position();
-            for (Station& s : stations) {
-                if (!s.seen || s.kind == Kind::Upgrade || s.kind == Kind::Bin) continue;
-                if (distXZ(p, s.at) > s.reach() || !s.contains(p)) continue;
-                ++s.items[k];
-                break;
+            // On a station: in its slots (under it), or piled on a machine beside it.
+            Station* on = nullptr;
+            for (const GameObject* a = o->parent(); a && !on; a = a->parent())
+                if (auto it = byObject.find(a); it != byObject.end()) on = it->second;
+            if (!on) {
+                const glm::vec3 p = o->position();
+                float best = kPileReach;
+                for (Station& s : stations) {
+                    if (!s.seen || s.kind != Kind::Machine || !s.body) continue;
+                    if (const float d = distXZ(p, s.body->position()); d < best) {
+                        best = d;
+                        on = &s;
+                    }
+                }
             }
+            if (on) ++on->items[k];
         }
 
         bills.clear();
@@ -486,6 +493,11 @@ struct AutoPlayer::Impl {
                 cashierAtDesk = true;
             }
         }
+        // Someone may stand behind the counter before anyone hired them: the cashier works once
+        // its pad has been bought.
+        bool hired = false;
+        for (const Station& s : stations) hired = hired || (s.kind == Kind::CashierPad && s.bought);
+        cashierAtDesk = cashierAtDesk && hired;
     }
 
     // =============================================================================================
@@ -937,6 +949,8 @@ struct AutoPlayer::Impl {
             buyLabel = label;
             buyLabelAt = now;
         }
+        // Stepping off while it counts down would stop it.
+        if (on && now - buyLabelAt < 0.5) busyUntil = now + 0.5;
         // On the pad and nothing counts down: a pad sells once per visit (an upgrade's next
         // level), so step off and on again.
         if (on && now - buyLabelAt > 1.0) {
@@ -1033,6 +1047,7 @@ struct AutoPlayer::Impl {
                 pendingClick.reset();
             }
             if (PanelOffer* o = bestOffer(*offers)) {
+                busyUntil = now + 0.5;
                 pendingText = o->text ? o->text->text : "";
                 pendingClick = o->button;
                 pendingAt = now;
@@ -1087,13 +1102,21 @@ struct AutoPlayer::Impl {
     // =============================================================================================
 
     void decide() {
-        if (goalCounts.empty()) goalCounts.assign(std::size(kGoalsTable()), 0);
-        for (std::size_t i = 0; i < std::size(kGoalsTable()); ++i) {
-            const Goal& g = kGoalsTable()[i];
+        const auto& goals = kGoalsTable();
+        if (goalCounts.empty()) goalCounts.assign(goals.size(), 0);
+        // A goal in the middle of something that must not be cut short (a count-down on a pad)
+        // goes on while it still wants to.
+        if (goalIndex >= 0 && now < busyUntil && (this->*goals[goalIndex].wants)()) {
+            ++goalCounts[goalIndex];
+            (this->*goals[goalIndex].act)();
+            return;
+        }
+        for (std::size_t i = 0; i < goals.size(); ++i) {
+            const Goal& g = goals[i];
             if (!(this->*g.wants)()) continue;
             if (static_cast<int>(i) != goalIndex) {
                 // A goal given up leaves no errand half-remembered behind.
-                if (goalIndex >= 0) leave(kGoalsTable()[goalIndex]);
+                if (goalIndex >= 0) leave(goals[goalIndex]);
                 goalIndex = static_cast<int>(i);
                 goal = g.name;
             }
