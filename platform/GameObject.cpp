@@ -6,6 +6,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/Engine.h"
+#include "platform/Navigation.h"
 #include "platform/PhysicsSystem.h"
 
 namespace sp {
@@ -102,6 +103,7 @@ void GameObject::markStale() {
         GameObject* o = todo.back();
         todo.pop_back();
         if (o->physicsWatchers_) engine_->physics().objectMoved(*o);
+        if (o->navWatchers_) engine_->navigation().markDirty();
         for (GameObject* c : o->children_)
             if (!c->worldStale_) {
                 c->worldStale_ = true;

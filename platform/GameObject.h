@@ -148,6 +148,7 @@ public:
 private:
     friend class Engine;
     friend class PhysicsSystem;
+    friend class NavSurface;
     friend class SceneFileBuilder;
     void attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
@@ -178,6 +179,9 @@ private:
     mutable bool worldStale_ = true;
     // Static colliders on this object: when its world place goes stale, the physics is told.
     std::uint16_t physicsWatchers_ = 0;
+    // Enabled NavSurfaces on this object: when its world place or scale goes stale, the mesh is
+    // out of date.
+    std::uint16_t navWatchers_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -4,8 +4,14 @@
 
 namespace sp {
 
-void NavSurface::onEnable() { engine().navigation().markDirty(); }
-void NavSurface::onDisable() { engine().navigation().markDirty(); }
+void NavSurface::onEnable() {
+    ++gameObject()->navWatchers_;
+    engine().navigation().markDirty();
+}
+void NavSurface::onDisable() {
+    --gameObject()->navWatchers_;
+    engine().navigation().markDirty();
+}
 
 NavBox NavSurface::worldBox() const {
     const GameObject& o = *gameObject();
@@ -22,7 +28,11 @@ bool Navigation::rebuild() {
     in.settings = settings;
     for (NavSurface* s : engine_.findObjectsOfType<NavSurface>()) {
         if (!s->enabled()) continue;
-        (s->obstacle ? in.obstacles : in.walkable).push_back(s->worldBox());
+        const NavBox box = s->worldBox();
+        // Scaled to nothing (a bought station popping up starts at scale zero): not there yet.
+        // The mesh would refuse a flat box, and then nobody could find a way anywhere.
+        if (!(box.halfExtents.x > 0 && box.halfExtents.y > 0 && box.halfExtents.z > 0)) continue;
+        (s->obstacle ? in.obstacles : in.walkable).push_back(box);
     }
     mesh_.reset();
     error_.clear();

@@ -14,6 +14,9 @@ class Engine;
 
 /// Marks a box of the scene for the navigation mesh: a walkable floor (its top face) or, with
 /// `obstacle`, a solid block that paths go around. `size` is the full box size before scale.
+/// Moving, turning or scaling its object (or a parent) makes the mesh out of date, as switching
+/// it on or off does: a station that pops up from nothing is an obstacle of its full size once
+/// it has grown.
 class NavSurface : public Component {
 public:
     glm::vec3 size{1.0f};
@@ -28,7 +31,8 @@ public:
 };
 
 /// The navigation service: a mesh built from the active NavSurfaces, rebuilt on the first query
-/// after any of them was switched on or off (so once per scene load in practice).
+/// after any of them was switched on or off, moved or scaled (once per scene load and once per
+/// purchase in practice).
 class Navigation {
 public:
     explicit Navigation(Engine& e) : engine_(e) {}

@@ -38,4 +38,21 @@ TEST(NavigationTest, PathsFollowTheSceneSurfacesAndTheirChanges) {
     EXPECT_EQ(p.corners.size(), 2u);
 }
 
+// A bought station pops up from scale zero: a mesh built while it was small must not stay.
+TEST(NavigationTest, AnObstacleThatGrowsOrMovesAfterABuildIsGoneAroundOnceItHas) {
+    Engine engine;
+    addSurface(engine, {0, -0.5f, 0}, {20, 1, 20}, false);
+    GameObject* holder = engine.createObject("Holder");
+    NavSurface* wall = addSurface(engine, {0, 1, 0}, {1, 2, 12}, true);
+    wall->gameObject()->setParent(holder);
+    wall->gameObject()->setLocalScale(glm::vec3(0.0f));
+    ASSERT_EQ(engine.navigation().calculatePath({-5, 0, 0}, {5, 0, 0}).corners.size(), 2u) << "nothing there yet";
+
+    wall->gameObject()->setLocalScale(glm::vec3(1.0f));
+    EXPECT_GT(engine.navigation().calculatePath({-5, 0, 0}, {5, 0, 0}).corners.size(), 2u) << "grown: around it";
+
+    holder->setPosition({0, 0, 30});  // carried off by its parent
+    EXPECT_EQ(engine.navigation().calculatePath({-5, 0, 0}, {5, 0, 0}).corners.size(), 2u);
+}
+
 }  // namespace
