@@ -664,15 +664,16 @@ struct AutoPlayer::Impl {
         return ItemType::None;
     }
 
-    /// A shelf running low whose machine has something to give, for hands that are free for it.
-    bool needyShelf(Station** shelf, Station** machine) {
+    /// A shelf running low (or, with `emptyOnly`, bare) whose machine has something to give, for
+    /// hands that are free for it.
+    bool needyShelf(Station** shelf, Station** machine, bool emptyOnly = false) {
         Station* bestShelf = nullptr;
         Station* bestMachine = nullptr;
         float bestFill = 2;
         for (Station& s : stations) {
             if (s.kind != Kind::Shelf || !s.bought || s.places <= 0 || cooling(s.comp.get())) continue;
             const int have = s.items[kindIndex(s.item)];
-            if (s.full || have * 2 > s.places) continue;
+            if (s.full || have * 2 > s.places || (emptyOnly && have > 0)) continue;
             const ItemType k = carriedKind();
             if (k != ItemType::None && k != s.item) continue;
             Station* m = fullestMachine(s.item);
@@ -857,8 +858,9 @@ struct AutoPlayer::Impl {
         if (carried[kindIndex(ItemType::Garbage)] > 0) return false;
         if (stockPhase != Phase::None) return true;
         if (const ItemType k = carriedKind(); k != ItemType::None && roomiestShelf(k)) return true;
-        return needyShelf(nullptr, nullptr);
+        return needyShelf(nullptr, nullptr, true);
     }
+    bool wantsRestock() { return carried[kindIndex(ItemType::Garbage)] == 0 && needyShelf(nullptr, nullptr); }
     void setStock(Phase p) {
         stockPhase = p;
         phaseSince = lastChange = now;
@@ -1161,6 +1163,7 @@ const std::vector<AutoPlayer::Impl::Goal>& AutoPlayer::Impl::kGoalsTable() {
         {"stock", &Impl::wantsStock, &Impl::stock},
         {"buy", &Impl::wantsBuy, &Impl::buy},
         {"staff", &Impl::wantsStaff, &Impl::staff},
+        {"restock", &Impl::wantsRestock, &Impl::stock},
         {"tidy", &Impl::wantsTidy, &Impl::clearGarbage},
         {"pocket", &Impl::wantsAnyBill, &Impl::collectBills},
         {"unload", &Impl::wantsUnload, &Impl::unload},
