@@ -60,6 +60,7 @@ constexpr float kCornerPassed = 0.15f;
 constexpr double kReplanAfter = 1.5;  // seconds: people and new obstacles move paths
 constexpr int kBillBatch = 4;         // bills worth a walk while other work waits
 constexpr float kPileReach = 1.5f;    // a machine's pile stands on it: this near its body
+constexpr double kLongestErrand = 25;  // seconds an errand may keep the others waiting
 
 int kindIndex(ItemType t) { return static_cast<int>(t); }
 
@@ -270,6 +271,7 @@ struct AutoPlayer::Impl {
     double leftoverSince = -1;
     double lastTap = -1e9;
     double busyUntil = -1;
+    double goalSince = 0;
     std::unordered_map<const void*, double> coolUntil;
 
     // ---- the goals -----------------------------------------------------------------------------
@@ -886,6 +888,7 @@ struct AutoPlayer::Impl {
             lastCarried = carriedTotal;
             lastChange = now;
         }
+        busyUntil = now + 0.5;  // an errand once begun is run to its end
         if (stockPhase == Phase::Fill) {
             Station* m = find(stockMachine);
             Station* shelf = find(stockShelf);
@@ -946,13 +949,12 @@ struct AutoPlayer::Impl {
             return;
         }
         const bool on = standOn(*t);
+        busyUntil = now + 0.5;  // on the way: the queue can wait a few seconds
         const std::string label = t->price ? t->price->text : "";
         if (label != buyLabel) {
             buyLabel = label;
             buyLabelAt = now;
         }
-        // Stepping off while it counts down would stop it.
-        if (on && now - buyLabelAt < 0.5) busyUntil = now + 0.5;
         // On the pad and nothing counts down: a pad sells once per visit (an upgrade's next
         // level), so step off and on again.
         if (on && now - buyLabelAt > 1.0) {
@@ -1070,6 +1072,7 @@ struct AutoPlayer::Impl {
             if (at(stepOffTo) || !office->contains(me, 0.4f)) stepOff = false;
             return;
         }
+        busyUntil = now + 0.5;
         if (!standOn(*office)) return;
         // A panel opens on the way in only: in and out again.
         if (officeArrivedAt < 0) officeArrivedAt = now;
@@ -1108,7 +1111,7 @@ struct AutoPlayer::Impl {
         if (goalCounts.empty()) goalCounts.assign(goals.size(), 0);
         // A goal in the middle of something that must not be cut short (a count-down on a pad)
         // goes on while it still wants to.
-        if (goalIndex >= 0 && now < busyUntil && (this->*goals[goalIndex].wants)()) {
+        if (goalIndex >= 0 && now < busyUntil && now - goalSince < kLongestErrand && (this->*goals[goalIndex].wants)()) {
             ++goalCounts[goalIndex];
             (this->*goals[goalIndex].act)();
             return;
@@ -1121,6 +1124,7 @@ struct AutoPlayer::Impl {
                 if (goalIndex >= 0) leave(goals[goalIndex]);
                 goalIndex = static_cast<int>(i);
                 goal = g.name;
+                goalSince = now;
             }
             ++goalCounts[i];
             (this->*g.act)();
