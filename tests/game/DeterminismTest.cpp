@@ -77,6 +77,19 @@ TEST_F(DeterminismTest, ARecordPlayedBackDumpsTheSameStateAndRecordsItselfAgain)
     EXPECT_EQ(run("--replay " + path("killed.rec")), 0);
 }
 
+// The bot on the store the game ships: what it does depends on nothing but what it sees, so its
+// runs are the same for a seed, and its record plays back.
+TEST_F(DeterminismTest, TheBotsRunsAreTheSameForASeedAndItsRecordPlaysBack) {
+    const std::string args = "--fresh --autoplay --seconds 240 --seed 11";
+    ASSERT_EQ(run(args + " --dump-state " + path("a.json") + " --record " + path("bot.rec")), 0);
+    ASSERT_EQ(run(args + " --dump-state " + path("b.json")), 0);
+    EXPECT_TRUE(text("a.json") == text("b.json")) << "the dumps differ";
+    std::string err;
+    ASSERT_EQ(run("--replay " + path("bot.rec") + " --dump-state " + path("replay.json"), &err), 0) << err;
+    EXPECT_TRUE(text("a.json") == text("replay.json")) << "the replay's dump differs";
+    EXPECT_GT(read("a.json")["prefs"].value("Tutorial", 0), 4) << "the bot got somewhere";
+}
+
 TEST_F(DeterminismTest, ABrokenOrForeignRecordIsRefusedNamingTheFileAndLine) {
     const std::string head = "stackshop-record 1\nseed 1\nlevels 0\nsave 1\n5 CurrencyInt\n";
     struct Case {

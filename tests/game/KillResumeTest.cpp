@@ -123,4 +123,54 @@ TEST_F(KillResumeTest, KilledAtRandomFramesTheRunKeepsWhatWasPaidForAndStillEnds
     for (const auto& [name, station] : prices) EXPECT_EQ(component(end, name, station.type)["CurrentState"], "Active") << name;
 }
 
+// The bot plays the store the game ships from a fresh save, killed at random frames of its first
+// minutes and started again from the save each time.
+TEST_F(KillResumeTest, TheBotKilledAtRandomFramesOnTheStoreComesBackWithAllItBought) {
+    useLevel("");
+    // Everything money buys, as a dump shows it: the balance, each priced station's state, price
+    // still to pay and level, the staff hired and the panels' upgrade levels.
+    const auto bought = [&](const json& dump) {
+        json b = {{"currency", dump["currency"]}, {"EmployeeCount", dump["prefs"].value("EmployeeCount", 0)}};
+        for (const auto& [name, station] : prices) {
+            const json c = component(dump, name, station.type);
+            b[name] = {c.value("CurrentState", json()), c["Cost"], c.value("UpgradeCount", json())};
+        }
+        for (const auto& [panel, type] : {std::pair{"HROfficePanel", "UIHROfficePanel"}, {"ManagerOfficePanel", "UIUManagerPanel"}}) {
+            const json c = component(dump, panel, type);
+            b[panel] = {c["_capacityUpgradeTime"], c["_moveSpeedUpgradeTime"]};
+        }
+        return b;
+    };
+    const auto autoplay = [&](const std::string& script) {
+        write("script.txt", "0.9 dump " + path("back.json") + "\n" + script);
+        return run("--levels " + path("levels") + " --save " + path("save.sqlite") + " --autoplay --script " + path("script.txt"));
+    };
+    json killed;
+    const auto checkRestart = [&] {
+        json back = bought(read("back.json")), before = bought(killed);
+        if (!firstStepDone(killed)) {
+            EXPECT_EQ(back["currency"], 0) << "the tutorial's first step again, from its pile of bills";
+            back.erase("currency");
+            before.erase("currency");
+        }
+        EXPECT_EQ(back, before) << "the balance and every purchase as they were when killed";
+    };
+    std::mt19937 rng(45);
+    std::uniform_int_distribution<int> frame(20 * 60, 240 * 60);
+    for (int kill = 0; kill < 6; ++kill) {
+        const std::string at = std::to_string(frame(rng) / 60.0);
+        SCOPED_TRACE("killed at " + at + " s");
+        ASSERT_EQ(autoplay(at + " dump " + path("killed.json") + "\n" + at + " kill\n"), 128 + SIGKILL);
+        if (kill > 0) checkRestart();
+        killed = read("killed.json");
+    }
+    EXPECT_GT(worth(killed), 1000) << "the last kill came with the store well under way";
+
+    ASSERT_EQ(autoplay("300 dump " + path("end.json") + "\n300 quit\n"), 0);
+    checkRestart();
+    const json end = read("end.json");
+    EXPECT_GT(end["prefs"]["Tutorial"].get<int>(), 4) << "the tutorial's end";
+    EXPECT_GE(bought(end)["EmployeeCount"], bought(killed)["EmployeeCount"]);
+}
+
 }  // namespace
