@@ -22,7 +22,8 @@ const char* SimOptions::usage() {
            "  --record FILE      write every frame's input (joystick, taps) with the seed and the save it\n"
            "                     started from, for --replay (default: none)\n"
            "  --replay FILE      play a record's input, from its seed and save, for as many frames as it\n"
-           "                     ran: the same run again (not with --script, --seed, --seconds or --save)\n"
+           "                     ran: the same run again (not with --script, --autoplay, --seed, --seconds\n"
+           "                     or --save)\n"
            "  --autoplay         a bot plays, through the joystick and the buttons only (default: off); with\n"
            "                     --script, the script's taps, dumps, quit and kill still run\n"
            "  --dump-state FILE  write the final state as JSON before the orderly quit (default: none)\n"
@@ -120,7 +121,12 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
     }
     // A replay brings its own input, seed, length and save.
     if (!o.replay.empty()) {
-        const char* clash = !o.script.empty() ? "--script" : o.seedGiven ? "--seed" : o.secondsGiven ? "--seconds" : sawSave ? "--save" : nullptr;
+        const char* clash = !o.script.empty() ? "--script"
+                            : o.autoplay    ? "--autoplay"
+                            : o.seedGiven   ? "--seed"
+                            : o.secondsGiven ? "--seconds"
+                            : sawSave       ? "--save"
+                                            : nullptr;
         if (clash) {
             error = std::string("--replay and ") + clash + " exclude each other (the record holds its input, seed, length and save)";
             return std::nullopt;

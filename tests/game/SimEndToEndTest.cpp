@@ -244,6 +244,7 @@ TEST_F(SimEndToEndTest, BadInputIsRefusedWithExitCode2AndAMessage) {
         {"--report xml", "--report expects text or json, got \"xml\""},
         {"--replay " + path("missing.rec"), "missing.rec: cannot read the record"},
         {"--replay x --script " + path("bad.txt"), "--replay and --script exclude each other"},
+        {"--replay x --autoplay", "--replay and --autoplay exclude each other"},
         {"--check-levels " + path("nowhere"), "--check-levels " + path("nowhere") + ": no such folder"},
         {"--check-levels --seconds 3", "--check-levels only checks the scene files"},
         {"--check-levels --plot p.svg", "--check-levels only checks the scene files"},
