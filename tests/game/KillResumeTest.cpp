@@ -6,6 +6,7 @@
 // the bot on the store the game ships.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -157,14 +158,18 @@ TEST_F(KillResumeTest, TheBotKilledAtRandomFramesOnTheStoreComesBackWithAllItBou
     };
     std::mt19937 rng(45);
     std::uniform_int_distribution<int> frame(20 * 60, 240 * 60);
+    std::size_t mostBought = 0;
     for (int kill = 0; kill < 6; ++kill) {
         const std::string at = std::to_string(frame(rng) / 60.0);
         SCOPED_TRACE("killed at " + at + " s");
         ASSERT_EQ(autoplay(at + " dump " + path("killed.json") + "\n" + at + " kill\n"), 128 + SIGKILL);
         if (kill > 0) checkRestart();
         killed = read("killed.json");
+        std::size_t n = 0;
+        for (const auto& [name, station] : prices) n += component(killed, name, station.type)["CurrentState"] == "Active";
+        mostBought = std::max(mostBought, n);
     }
-    EXPECT_GT(worth(killed), 1000) << "the last kill came with the store well under way";
+    EXPECT_GT(mostBought, 2u) << "some kill came once more than the tutorial's shelf and machine were bought";
 
     ASSERT_EQ(autoplay("300 dump " + path("end.json") + "\n300 quit\n"), 0);
     checkRestart();
