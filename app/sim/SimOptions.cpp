@@ -1,7 +1,10 @@
 #include "app/sim/SimOptions.h"
 
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace sp::sim {
 
@@ -118,6 +121,32 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
     if (sawSave && sawFresh) {
         error = "--save and --fresh exclude each other";
         return std::nullopt;
+    }
+    // A file the run writes must not be one it reads: the save, the record it replays, or each
+    // other. Writing one over the save would lose it.
+    {
+        const auto same = [](const std::string& a, const std::string& b) {
+            std::error_code ec;
+            return !a.empty() && !b.empty() &&
+                   std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+        };
+        const std::pair<const char*, const std::string*> outputs[] = {
+            {"--record", &o.record}, {"--plot", &o.plot}, {"--dump-state", &o.dumpState}};
+        const std::pair<const char*, const std::string*> inputs[] = {
+            {"--save", &o.save}, {"--replay", &o.replay}, {"--script", &o.script}};
+        for (std::size_t i = 0; i < std::size(outputs); ++i) {
+            const auto& [out, outPath] = outputs[i];
+            for (const auto& [in, inPath] : inputs)
+                if (same(*outPath, *inPath)) {
+                    error = std::string(out) + " and " + in + " name the same file " + *outPath + ": it would be written over";
+                    return std::nullopt;
+                }
+            for (std::size_t j = i + 1; j < std::size(outputs); ++j)
+                if (same(*outPath, *outputs[j].second)) {
+                    error = std::string(out) + " and " + outputs[j].first + " name the same file " + *outPath;
+                    return std::nullopt;
+                }
+        }
     }
     // A replay brings its own input, seed, length and save.
     if (!o.replay.empty()) {
