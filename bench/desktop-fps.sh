@@ -8,8 +8,8 @@
 #   crowd  a generated, crowded store: 36 stocked shelves, tables, plants and 48 people walking
 #          (about 500 shapes, 900 drawn pieces), shown with --scene; a stress well past the level.
 #
-#   bench/desktop-fps.sh [BUILD_DIR] [store|crowd]   (default build/release store; FRAMES, RUNS
-#                                                      and WARMUP override)
+#   bench/desktop-fps.sh [BUILD_DIR] [store|crowd]   (default build/release store; FRAMES, RUNS,
+#                                                      WARMUP and LEVELS, the levels folder, override)
 set -euo pipefail
 build=${1:-build/release}
 what=${2:-store}
@@ -26,9 +26,10 @@ if [ "$what" = store ]; then
   # Customers come every few seconds; a minute of game time fills the store. The tap on the main
   # menu comes first, nothing after the run's last frame.
   warmup=${WARMUP:-3600}
-  "$(dirname "$0")/../scripts/store-save" --build "$build" --how bought "$work/store.sqlite" >/dev/null
+  levels=${LEVELS:-$(dirname "$0")/../levels}
+  "$(dirname "$0")/../scripts/store-save" --build "$build" --levels "$levels" --how bought "$work/store.sqlite" >/dev/null
   echo "1 tap BtnTapToStart" > "$work/play.txt"
-  args=(--warmup "$warmup" --script "$work/play.txt")
+  args=(--levels "$levels" --warmup "$warmup" --script "$work/play.txt")
   total=$(( warmup + frames ))
 else
   shape() {  # kind size offset colour

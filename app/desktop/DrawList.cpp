@@ -191,10 +191,21 @@ void DrawList::addCandidates(float step) {
 
 void DrawList::sortNearestFirst() {
     const auto depth = [this](const Instance& i) { return glm::dot(glm::vec3(i.model[3]) - eye_, forward_); };
-    for (auto& [key, b] : batches_)
+    // Large shapes all have their centre somewhere mid-scene; what decides which covers which is
+    // height: the shop floor lies on the ground outside, and the walls stand on both. Highest
+    // top first, so a pixel of the floor is not shaded once for the ground under it as well.
+    const auto top = [](const Instance& i) {
+        const glm::mat4& t = i.model;
+        return t[3].y + 0.5f * (std::abs(t[0].y) + std::abs(t[1].y) + std::abs(t[2].y));
+    };
+    for (auto& [key, b] : batches_) {
         for (auto* part : {&b.opaque, &b.casters})
             std::sort(part->begin(), part->end(),
                       [&](const Instance& x, const Instance& y) { return depth(x) < depth(y); });
+        for (auto* part : {&b.backdropCasters, &b.backdrop})
+            std::stable_sort(part->begin(), part->end(),
+                             [&](const Instance& x, const Instance& y) { return top(x) > top(y); });
+    }
 }
 
 void DrawList::gather(const Engine& engine, const SceneCamera* camera) {

@@ -41,7 +41,8 @@ public:
     /// - lit first: `opaque` then `casters`, nearest first, so what they cover is never shaded;
     /// - shadows: `casters`, `shadowOnly` (casters out of view or drawn see-through), `backdropCasters`;
     /// - lit last: `backdropCasters` then `backdrop`, the large shapes (floors, walls) that are
-    ///   behind most of the rest;
+    ///   behind most of the rest, each highest top first (the shop floor before the ground
+    ///   under it);
     /// - see-through: `transparent`.
     struct Batch {
         std::vector<Instance> opaque, casters, shadowOnly, backdropCasters, backdrop, transparent;

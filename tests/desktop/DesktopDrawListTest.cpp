@@ -89,6 +89,31 @@ TEST(DesktopDrawList, ShapesOutOfViewOnlyCastTheirShadows) {
     EXPECT_EQ(list.instanceCount(), 6u);
 }
 
+TEST(DesktopDrawList, LargeShapesAreDrawnHighestTopFirst) {
+    // The ground outside comes first in the scene and is larger than anything, yet it is under
+    // the shop floor: drawn first, every pixel of the floor would be shaded twice.
+    Engine engine;
+    auto slab = [&](const char* name, float y, glm::vec3 size) {
+        GameObject* o = engine.createObject(name);
+        o->setPosition({0, y, 0});
+        auto* s = o->addComponent<Shape>();
+        s->size = size;
+        s->castShadow = false;
+    };
+    slab("Ground", -0.26f, {160, 0.1f, 160});
+    slab("Road", -0.2f, {160, 0.1f, 8});
+    slab("Floor", -0.1f, {24, 0.2f, 24});
+    const SceneCamera cam = SceneCamera::make({0, 9, -12}, glm::mat3_cast(glm::angleAxis(glm::radians(40.0f), glm::vec3(1, 0, 0))),
+                                              50, 0.3f, 200, 1.78f);
+    DrawList list;
+    list.gather(engine, &cam);
+    const std::vector<DrawList::Instance>& backdrop = list.batches().at({MeshKind::Box, 0}).backdrop;
+    ASSERT_EQ(backdrop.size(), 3u);
+    EXPECT_NEAR(centre(backdrop[0]).y, -0.1f, 1e-4f);   // the floor
+    EXPECT_NEAR(centre(backdrop[1]).y, -0.2f, 1e-4f);   // the road beside it
+    EXPECT_NEAR(centre(backdrop[2]).y, -0.26f, 1e-4f);  // the ground under both
+}
+
 // Looking down at a shopkeeper from the front, as the game's camera does.
 class DesktopDrawListSeeThrough : public ::testing::Test {
 protected:
