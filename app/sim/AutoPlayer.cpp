@@ -269,6 +269,7 @@ struct AutoPlayer::Impl {
     double serveSignatureAt = 0;
     long long serveSignature = -1;
     double leftoverSince = -1;
+    bool throwAway = false;  // what is on the back goes to the bin
     double lastTap = -1e9;
     double busyUntil = -1;
     double goalSince = 0;
@@ -857,12 +858,12 @@ struct AutoPlayer::Impl {
     // ---- stocking ----------------------------------------------------------------------------------------
 
     bool wantsStock() {
-        if (carried[kindIndex(ItemType::Garbage)] > 0) return false;
+        if (carried[kindIndex(ItemType::Garbage)] > 0 || throwAway) return false;
         if (stockPhase != Phase::None) return true;
         if (const ItemType k = carriedKind(); k != ItemType::None && roomiestShelf(k)) return true;
         return needyShelf(nullptr, nullptr, true);
     }
-    bool wantsRestock() { return carried[kindIndex(ItemType::Garbage)] == 0 && needyShelf(nullptr, nullptr); }
+    bool wantsRestock() { return carried[kindIndex(ItemType::Garbage)] == 0 && !throwAway && needyShelf(nullptr, nullptr); }
     void setStock(Phase p) {
         stockPhase = p;
         phaseSince = lastChange = now;
@@ -914,8 +915,11 @@ struct AutoPlayer::Impl {
             stockShelf = shelf->comp;
         }
         if (!standOn(*shelf)) return;
+        // On the shelf and nothing leaves the back: goods of two kinds were handed over while the
+        // first were still in the air, and the stack reads as the other kind. Only the bin takes
+        // such a stack.
         if (now - lastChange > 3) {
-            coolDown(shelf->comp.get(), 10);
+            throwAway = true;
             setStock(Phase::None);
         }
     }
@@ -1085,6 +1089,10 @@ struct AutoPlayer::Impl {
 
     // ---- what no shelf takes ---------------------------------------------------------------------
 
+    bool wantsThrowAway() {
+        if (carriedTotal == 0) throwAway = false;
+        return throwAway && bin;
+    }
     bool wantsUnload() {
         const ItemType k = carriedKind();
         if (!bin || k == ItemType::None || k == ItemType::Garbage || roomiestShelf(k)) {
@@ -1164,6 +1172,7 @@ const std::vector<AutoPlayer::Impl::Goal>& AutoPlayer::Impl::kGoalsTable() {
         {"serve", &Impl::wantsServe, &Impl::serve},
         {"bills", &Impl::wantsBills, &Impl::collectBills},
         {"garbage", &Impl::wantsGarbage, &Impl::clearGarbage},
+        {"throw", &Impl::wantsThrowAway, &Impl::unload},
         {"stock", &Impl::wantsStock, &Impl::stock},
         {"buy", &Impl::wantsBuy, &Impl::buy},
         {"staff", &Impl::wantsStaff, &Impl::staff},
