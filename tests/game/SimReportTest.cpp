@@ -101,7 +101,7 @@ TEST_F(SimReportTest, AHireAndAStaffUpgradeAreStaffHiredAndPurchases) {
     EXPECT_EQ(r["purchases"][0]["name"], "Employee");
     EXPECT_EQ(r["purchases"][1]["name"], "EmployeeCapacity 1");
     EXPECT_NEAR(r["purchases"][1]["time"].get<double>(), 1.8, 0.02);
-    EXPECT_EQ(r["money"], json({{"earned", 0}, {"spent", 400}, {"balance", 600}})) << "100 for the hire, 300 for the level";
+    EXPECT_EQ(r["money"], json({{"earned", 0}, {"spent", 250}, {"balance", 750}})) << "100 for the hire, 150 for the level";
 
     // Brought back from the save at the next start, the employee is no new hire.
     write("again.txt", "1 tap BtnTapToStart\n2 quit\n");

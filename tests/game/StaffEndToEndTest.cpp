@@ -86,12 +86,12 @@ TEST_F(StaffEndToEndTest, AHireAndAStaffUpgradeKilledRightAfterTheirClickComeBac
     freshSave();
     ASSERT_EQ(play(walkIn + "1.8 tap BtnBuyCapacity\n1.8 kill\n"), 128 + SIGKILL);
     after = restart();
-    EXPECT_EQ(after["currency"], kMoney - 100 - 300);
+    EXPECT_EQ(after["currency"], kMoney - 100 - 150);
     EXPECT_EQ(after["prefs"]["EmployeeCapacityInt"], 1);
     const json panel = component(after, "HROfficePanel", "UIHROfficePanel");
     EXPECT_EQ(panel["_capacityUpgradeTime"], 1);
-    EXPECT_EQ(panel["CapacityCost"], 800) << "rebuilt from the scene's 300";
-    EXPECT_EQ(panel["Shows"]["Capacity"]["Price"], "800");
+    EXPECT_EQ(panel["CapacityCost"], 650) << "rebuilt from the scene's 150";
+    EXPECT_EQ(panel["Shows"]["Capacity"]["Price"], "650");
     EXPECT_EQ(panel["Shows"]["Capacity"]["GreenBars"], 1);
     const json employee = component(after, "Employee", "Employee");
     EXPECT_EQ(employee["ItemCapacity"], 5) << "the hired employee carries the level paid for";
