@@ -6,7 +6,7 @@ PORT ?= 8080
 # Emscripten's tools look for Debian's node modules (acorn) there when node is not Debian's own.
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: setup setup-web build web web-only play play-web test test-asan soak bench clean
+.PHONY: setup setup-web build web web-only play play-web test test-asan soak soak-autoplay bench clean
 
 setup:
 	@bash scripts/setup
@@ -48,9 +48,14 @@ test:
 test-asan:
 	$(MAKE) test PRESET=asan
 
-# 60 000 level loads whose memory must stay flat (a few minutes; not part of `make test`).
+# 60 000 level loads whose memory must stay flat, and 10 game hours of the bot playing the store
+# (a few minutes; not part of `make test`).
 soak: build
 	ctest --preset soak
+
+# Only the bot's 10 game hours: pools bounded, every place a number, nobody stuck (half a minute).
+soak-autoplay: build
+	ctest --preset soak -L soak-autoplay
 
 bench: setup
 	cmake --preset bench >/dev/null
