@@ -27,7 +27,7 @@ namespace sp::sim {
 ///     150 CurrencyInt                  "<value> <key>"
 ///     3 Tutorial
 ///     60 stick 0.707106769 0.707106769   from frame 60 on, the joystick reads (h, v)
-///     61 tap 0 UIManager/MainMenu/BtnTapToStart   frame 61: a click on that button
+///     61 tap 0 UI/MainMenuGroup/BtnTapToStart     frame 61: a click on that button
 ///     3600 end time                  the run's frames, and how it ended: time, quit or kill
 ///
 /// Input lines come in frame order; within a frame, clicks in the order they came. A frame's
