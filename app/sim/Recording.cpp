@@ -331,13 +331,14 @@ std::vector<UiButton*> buttonsAt(Engine& engine, const std::string& path) {
     return out;
 }
 
-// The joystick the recorder reads: the scene's first.
-UiJoystick* firstJoystick(Engine& engine) {
-    const auto sticks = engine.findObjectsOfType<UiJoystick>(true);
-    return sticks.empty() ? nullptr : sticks.front();
-}
-
 }  // namespace
+
+UiJoystick* JoystickRef::get(Engine& engine) {
+    if (UiJoystick* j = ref_.get()) return j;
+    const auto sticks = engine.findObjectsOfType<UiJoystick>(true);
+    ref_.reset(sticks.empty() ? nullptr : sticks.front());
+    return ref_.get();
+}
 
 // ---- recording ---------------------------------------------------------------------------------
 
@@ -368,7 +369,7 @@ void Recorder::listen(Engine& engine) {
 }
 
 void Recorder::sample(Engine& engine) {
-    const UiJoystick* stick = firstJoystick(engine);
+    const UiJoystick* stick = stick_.get(engine);
     if (!stick) return;
     const float h = stick->horizontal(), v = stick->vertical();
     if (h == h_ && v == v_) return;
@@ -415,7 +416,7 @@ bool Replayer::apply(Engine& engine) {
         }
     }
     if (stickSet_)
-        for (UiJoystick* j : engine.findObjectsOfType<UiJoystick>(true)) j->setInput(h_, v_);
+        if (UiJoystick* j = stick_.get(engine)) j->setInput(h_, v_);
     return true;
 }
 

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/Event.h"
+#include "platform/WeakRef.h"
 
 namespace sp {
 class Engine;
 class UiButton;
+class UiJoystick;
 }  // namespace sp
 
 namespace sp::sim {
@@ -78,6 +80,16 @@ std::string levelsDigest(const std::string& dir);
 /// A button's path: its object's names from the scene root, '/'-separated.
 std::string buttonPath(const UiButton& button);
 
+/// The joystick a record is about: the scene's first (hidden ones too), found once and again only
+/// when it is gone, since looking through the scene every frame would cost more than the frame.
+class JoystickRef {
+public:
+    UiJoystick* get(Engine& engine);
+
+private:
+    WeakRef<UiJoystick> ref_;
+};
+
 /// Writes a record as the run goes: the header at once, each frame's input as it comes, the end
 /// line at finish(). What is written is flushed at finish() and before a kill, so even a killed
 /// run leaves a whole record.
@@ -100,10 +112,12 @@ private:
     std::string file_;
     std::ofstream out_;
     float h_ = 0, v_ = 0;
+    JoystickRef stick_;
     ScopedSubscription clicks_;
 };
 
-/// Plays a record: before each frame, the clicks of that frame and the joystick it had.
+/// Plays a record: before each frame, the clicks of that frame and the joystick it had (set on
+/// the joystick the record read).
 class Replayer {
 public:
     explicit Replayer(Recording rec, std::string file) : rec_(std::move(rec)), file_(std::move(file)) {}
@@ -120,6 +134,7 @@ private:
     std::size_t next_ = 0;
     float h_ = 0, v_ = 0;
     bool stickSet_ = false;
+    JoystickRef stick_;
     std::string error_;
 };
 
