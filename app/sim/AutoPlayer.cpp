@@ -61,6 +61,8 @@ constexpr double kReplanAfter = 1.5;  // seconds: people and new obstacles move 
 constexpr int kBillBatch = 4;         // bills worth a walk while other work waits
 constexpr float kPileReach = 1.5f;    // a machine's pile stands on it: this near its body
 constexpr double kLongestErrand = 25;  // seconds an errand may keep the others waiting
+constexpr int kLongQueue = 4;         // customers at the till that call off an errand
+constexpr double kKeptWaiting = 45;    // seconds a goal may want to act unheard before it goes first
 
 int kindIndex(ItemType t) { return static_cast<int>(t); }
 
@@ -273,6 +275,7 @@ struct AutoPlayer::Impl {
     double lastTap = -1e9;
     double busyUntil = -1;
     double goalSince = 0;
+    std::vector<double> wantingSince;  // per goal: since when it has wanted to act unheard
     std::unordered_map<const void*, double> coolUntil;
 
     // ---- the goals -----------------------------------------------------------------------------
@@ -375,6 +378,7 @@ struct AutoPlayer::Impl {
         queueIcon = gm && gm->LevelManager ? gm->LevelManager->SprCashRegister : std::string();
     }
 
+    bool wantsServeNow = false;
     void look() {
         const game::GameManager* gm = game::GameManager::Instance(engine);
         player = gm ? gm->Player.get() : nullptr;
@@ -501,6 +505,7 @@ struct AutoPlayer::Impl {
         bool hired = false;
         for (const Station& s : stations) hired = hired || (s.kind == Kind::CashierPad && s.bought);
         cashierAtDesk = cashierAtDesk && hired;
+        wantsServeNow = registerDesk && !cashierAtDesk && queued > 0 && !registerDesk->full;
     }
 
     // =============================================================================================
@@ -737,12 +742,13 @@ struct AutoPlayer::Impl {
         const char* text;
         Kind at;
         bool money;  // the starting money, lying about
+        bool waits;  // nothing to do there but wait
     };
     static constexpr Step kSteps[] = {
-        {"GET THE MONEY", Kind::Shelf, true},        {"BUY THE SHELF", Kind::Shelf, false},
-        {"BUY THE MACHINE", Kind::Machine, false},   {"GET THE COMICS", Kind::Machine, false},
-        {"GO TO SHELF", Kind::Shelf, false},         {"GO TO CASH REGISTER", Kind::Register, false},
-        {"WAIT CUSTOMER", Kind::Register, false},
+        {"GET THE MONEY", Kind::Shelf, true, false},        {"BUY THE SHELF", Kind::Shelf, false, false},
+        {"BUY THE MACHINE", Kind::Machine, false, false},   {"GET THE COMICS", Kind::Machine, false, false},
+        {"GO TO SHELF", Kind::Shelf, false, false},         {"GO TO CASH REGISTER", Kind::Register, false, false},
+        {"WAIT CUSTOMER", Kind::Register, false, true},
     };
     std::unordered_map<int, WeakRef<Component>> pointedAt;  // by Kind: what the arrow showed last
 
@@ -782,7 +788,13 @@ struct AutoPlayer::Impl {
         return best;
     }
 
-    bool wantsTutorial() { return currentStep() != nullptr; }
+    bool wantsTutorial() {
+        const Step* st = currentStep();
+        // Waiting for the first customer while it stands at a bare shelf for more than the
+        // tutorial's three comics would be waiting for good: the shelf comes first.
+        if (st && st->waits && wantsStock()) return false;
+        return st != nullptr;
+    }
     void followTutorial() {
         const Step* st = currentStep();
         if (st->money) {
@@ -799,6 +811,8 @@ struct AutoPlayer::Impl {
 
     // ---- serving at the register -------------------------------------------------------------------
 
+    /// So many waiting at the till that an errand under way must wait instead.
+    bool queueTooLong() const { return wantsServeNow && queued >= kLongQueue; }
     bool wantsServe() {
         return registerDesk && !cashierAtDesk && queued > 0 && !registerDesk->full && !cooling(&serveSignature);
     }
@@ -1119,25 +1133,40 @@ struct AutoPlayer::Impl {
         if (goalCounts.empty()) goalCounts.assign(goals.size(), 0);
         // A goal in the middle of something that must not be cut short (a count-down on a pad)
         // goes on while it still wants to.
-        if (goalIndex >= 0 && now < busyUntil && now - goalSince < kLongestErrand && (this->*goals[goalIndex].wants)()) {
+        if (goalIndex >= 0 && now < busyUntil && now - goalSince < kLongestErrand && !queueTooLong() &&
+            (this->*goals[goalIndex].wants)()) {
             ++goalCounts[goalIndex];
             (this->*goals[goalIndex].act)();
             return;
         }
+        // Each goal says whether it wants to act. The first that does acts, unless one further
+        // down has wanted to for so long that it goes first (the last, waiting, never asks).
+        if (wantingSince.empty()) wantingSince.assign(goals.size(), -1);
+        int chosen = -1, starved = -1;
         for (std::size_t i = 0; i < goals.size(); ++i) {
-            const Goal& g = goals[i];
-            if (!(this->*g.wants)()) continue;
-            if (static_cast<int>(i) != goalIndex) {
-                // A goal given up leaves no errand half-remembered behind.
-                if (goalIndex >= 0) leave(goals[goalIndex]);
-                goalIndex = static_cast<int>(i);
-                goal = g.name;
-                goalSince = now;
+            if (!(this->*goals[i].wants)()) {
+                wantingSince[i] = -1;
+                continue;
             }
-            ++goalCounts[i];
-            (this->*g.act)();
-            return;
+            if (wantingSince[i] < 0) wantingSince[i] = now;
+            if (chosen < 0) chosen = static_cast<int>(i);
+            else if (i + 1 < goals.size() && now - wantingSince[i] > kKeptWaiting &&
+                     (starved < 0 || wantingSince[i] < wantingSince[starved]))
+                starved = static_cast<int>(i);
         }
+        if (starved >= 0) chosen = starved;
+        if (chosen < 0) return;
+        const Goal& g = goals[chosen];
+        wantingSince[chosen] = now;
+        if (chosen != goalIndex) {
+            // A goal given up leaves no errand half-remembered behind.
+            if (goalIndex >= 0) leave(goals[goalIndex]);
+            goalIndex = chosen;
+            goal = g.name;
+            goalSince = now;
+        }
+        ++goalCounts[chosen];
+        (this->*g.act)();
     }
     void leave(const Goal& g) {
         const std::string name = g.name;
@@ -1171,10 +1200,10 @@ const std::vector<AutoPlayer::Impl::Goal>& AutoPlayer::Impl::kGoalsTable() {
         {"tutorial", &Impl::wantsTutorial, &Impl::followTutorial},
         {"serve", &Impl::wantsServe, &Impl::serve},
         {"bills", &Impl::wantsBills, &Impl::collectBills},
+        {"buy", &Impl::wantsBuy, &Impl::buy},
         {"garbage", &Impl::wantsGarbage, &Impl::clearGarbage},
         {"throw", &Impl::wantsThrowAway, &Impl::unload},
         {"stock", &Impl::wantsStock, &Impl::stock},
-        {"buy", &Impl::wantsBuy, &Impl::buy},
         {"staff", &Impl::wantsStaff, &Impl::staff},
         {"restock", &Impl::wantsRestock, &Impl::stock},
         {"tidy", &Impl::wantsTidy, &Impl::clearGarbage},
