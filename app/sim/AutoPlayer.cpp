@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -222,6 +224,7 @@ struct AutoPlayer::Impl {
     std::vector<Bill> bills;
     int queued = 0;
     bool cashierAtDesk = false;
+    bool wantsServeNow = false;  // someone waits at a till with nobody behind it
     Station* registerDesk = nullptr;
     std::unordered_map<const GameObject*, Station*> byObject;
     Station* bin = nullptr;
@@ -309,6 +312,9 @@ struct AutoPlayer::Impl {
             // What it remembers of itself survives a fresh look.
             for (const Station& old : stations)
                 if (old.comp.get() == c) {
+                    s.seen = old.seen;
+                    s.padShown = old.padShown;
+                    s.bought = old.bought;
                     s.standKnown = old.standKnown;
                     s.standVersion = old.standVersion;
                     s.stand = old.stand;
@@ -335,6 +341,8 @@ struct AutoPlayer::Impl {
         for (auto* u : engine.findObjectsOfType<game::UpgradeMachine>(true))
             add(Kind::Upgrade, u, u->gameObject(), nullptr, u->TxtCost.get(), ItemType::None);
         stations = std::move(fresh);
+        registerDesk = bin = nullptr;  // they pointed into the old list; the next look finds them
+        byObject.clear();
 
         items.clear();
         for (auto* i : engine.findObjectsOfType<game::Item>(true)) items.emplace_back(i);
@@ -378,7 +386,6 @@ struct AutoPlayer::Impl {
         queueIcon = gm && gm->LevelManager ? gm->LevelManager->SprCashRegister : std::string();
     }
 
-    bool wantsServeNow = false;
     void look() {
         const game::GameManager* gm = game::GameManager::Instance(engine);
         player = gm ? gm->Player.get() : nullptr;

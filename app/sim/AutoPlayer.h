@@ -22,10 +22,14 @@ namespace sp::sim {
 /// It never reads a station's or a character's inner state (prices, stocks, lists, states, saved
 /// keys): a count of things is a count of shown objects, a price is a label's text.
 ///
-/// Each decision it picks the first goal of its table that wants to act: the tutorial's step while
-/// the tutorial shows; serving the queue; collecting bills; stocking a shelf from a machine of its
-/// kind; buying the cheapest pad it can afford; carrying garbage off blocked tables; hiring and
-/// upgrading staff in the offices; throwing away what no shelf takes; waiting at the register.
+/// Ten times a second it picks the first goal of its table that wants to act: the menu's button;
+/// the tutorial's step while the tutorial shows; serving the queue; collecting bills; buying the
+/// cheapest pad it can afford; carrying garbage off blocked tables; taking goods that no shelf
+/// will take to the bin; stocking a bare shelf from a machine of its kind; hiring and upgrading
+/// staff in the offices; topping up shelves; tidying tables; the last bills; throwing away what
+/// has had nowhere to go for a while; waiting at the register. An errand
+/// under way (a count-down on a pad, goods on the way to a shelf) is finished first unless the
+/// queue grows long, and a goal kept waiting for 45 s goes before the others once.
 /// It walks along paths of the level's navigation mesh, turning the next corner into stick values.
 ///
 /// Deterministic: it reads the game clock only, iterates the scene in its order and draws no
