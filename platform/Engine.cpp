@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 #include "platform/ComponentRegistry.h"
@@ -15,6 +16,11 @@ namespace sp {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
+}
+
+std::size_t Engine::nextStaticsIndex() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 Engine::Engine()

@@ -3,8 +3,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -118,7 +116,11 @@ public:
     /// the engine's life, across scene loads.
     template <class T>
     T& statics() {
-        auto& slot = statics_[std::type_index(typeid(T))];
+        // Asked for in the game's inner loops (every singleton lookup): a slot per type, found
+        // by a number the type draws once, not by hashing its name.
+        static const std::size_t index = nextStaticsIndex();
+        if (index >= statics_.size()) statics_.resize(index + 1);
+        auto& slot = statics_[index];
         if (!slot) slot = std::shared_ptr<void>(std::make_shared<T>());
         return *static_cast<T*>(slot.get());
     }
@@ -180,7 +182,8 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<ComponentRegistry> registry_;
     std::unique_ptr<PrefsStore> prefs_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
+    static std::size_t nextStaticsIndex();
+    std::vector<std::shared_ptr<void>> statics_;  // by the index each type drew
 };
 
 }  // namespace sp
