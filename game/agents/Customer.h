@@ -32,6 +32,12 @@ public:
     void onEnable() override;
     /// The bubble is hidden.
     void onDisable() override;
+
+private:
+    friend class CashRegister;
+    /// The register whose queue holds it, kept by that register: "queued already?" is asked on
+    /// every shelf pass for everyone who has what they came for, and the queue can be long.
+    WeakRef<CashRegister> queuedAt_;
 };
 
 }  // namespace sp::game

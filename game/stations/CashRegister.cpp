@@ -208,9 +208,9 @@ void CashRegister::MoveCustomerPlacer(float places) {
 }
 
 void CashRegister::AddCustomers(Customer* customer) {
-    if (!customer) return;
-    if (std::find(Customers.begin(), Customers.end(), customer) != Customers.end()) return;
+    if (!customer || customer->queuedAt_.get() == this) return;
     Customers.emplace_back(customer);
+    customer->queuedAt_.reset(this);
     MoveCustomerPlacer(1.0f);
     if (LevelManager* level = levelOf(engine())) showBubble(*customer, level->SprCashRegister);
     if (GameObject* marker = CustomerPlacer.get()) customer->SetTarget(marker->position(), gameObject());
@@ -227,9 +227,11 @@ void CashRegister::MoveQueueUp() {
 }
 
 void CashRegister::RemoveCustomers(Customer* customer, GameTable* gameTable) {
+    if (!customer || customer->queuedAt_.get() != this) return;
     auto it = std::find(Customers.begin(), Customers.end(), customer);
-    if (!customer || it == Customers.end()) return;
+    if (it == Customers.end()) return;
     Customers.erase(it);
+    customer->queuedAt_.reset();
     MoveCustomerPlacer(-1.0f);
 
     ItemPlacer* seat = nullptr;
