@@ -35,7 +35,10 @@ public:
     bool destroyed() const { return token_ && !token_->target; }
 
     friend bool operator==(const WeakRef& a, const WeakRef& b) { return a.get() == b.get(); }
-    friend bool operator==(const WeakRef& a, const T* b) { return a.get() == b; }
+    /// Equal when a reads as b. A search of a list for b looks at each entry's own pointer
+    /// first and at its target's life only on a match, so a long list is not a walk through
+    /// every target's token.
+    friend bool operator==(const WeakRef& a, const T* b) { return b ? a.ptr_ == b && a.get() : !a.get(); }
 
 private:
     std::shared_ptr<LifeToken> token_;
