@@ -19,6 +19,7 @@ public:
     void OnGameStateChanged(GameState /*newState*/) override {}
     /// Walks through the bin with its shopping.
     bool emptiesIntoBin() const override { return false; }
+    Customer* asCustomer() override { return this; }
 
     /// Pays for what it carries: one bill per full 10 of the landed items' total Cost (the rest
     /// below 10 is not paid). Each bill takes the register's first free money slot and flies

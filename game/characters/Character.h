@@ -23,6 +23,7 @@ namespace sp::game {
 
 class CharacterMainBaseState;
 class CharacterUpperBaseState;
+class Customer;
 class GameTable;
 class Item;
 class ItemPlacer;
@@ -168,6 +169,9 @@ public:
     /// Whether, while it works the register, nobody else at the desk counts as a server (the
     /// cashier).
     virtual bool keepsRegisterAlone() const { return false; }
+    /// The customer it is, or none: shelves hand their items to customers and queue them, and
+    /// tables seat them. Asked for everyone inside a shelf on each of its passes.
+    virtual Customer* asCustomer() { return nullptr; }
 
     /// The joystick's two values (horizontal, vertical) as the control reports them; zero when
     /// no joystick is reachable through the game manager's UI.

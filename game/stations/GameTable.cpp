@@ -142,7 +142,7 @@ Character* GameTable::rememberedCharacter() const {
 
 void GameTable::Interaction(Character* character) {
     if (!character) return;
-    auto* customer = dynamic_cast<Customer*>(character);
+    Customer* customer = character->asCustomer();
     if (CurrentState == InteractableState::Active) {
         if (!rememberedCharacter() && !customer) _player = character;
         if (customer && customer->CurrentItem() != ItemType::None &&
@@ -202,7 +202,7 @@ void GameTable::runTick(bool handOver) {
 
 void GameTable::EndInteraction(Character* character) {
     if (!character) return;
-    if (auto* customer = dynamic_cast<Customer*>(character)) {
+    if (Customer* customer = character->asCustomer()) {
         if (auto it = std::find(Customers.begin(), Customers.end(), customer); it != Customers.end())
             Customers.erase(it);
     }

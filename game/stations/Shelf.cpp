@@ -201,7 +201,7 @@ void Shelf::VInteraction() {
         for (const WeakRef<Character>& ref : inside) {
             Character* c = ref.get();
             if (!c) continue;
-            if (auto* customer = dynamic_cast<Customer*>(c)) {
+            if (Customer* customer = c->asCustomer()) {
                 if (customer->Interactable.get() != this) continue;  // sent to another shelf
                 if (!Items.empty() && TakesItem(*customer, CurrentItem)) {
                     customer->AddItemList(RemoveItemFromItems(customer));
