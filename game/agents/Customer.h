@@ -36,9 +36,13 @@ public:
 
 private:
     friend class CashRegister;
+    friend class Shelf;
     /// The register whose queue holds it, kept by that register: "queued already?" is asked on
     /// every shelf pass for everyone who has what they came for, and the queue can be long.
     WeakRef<CashRegister> queuedAt_;
+    /// How many shelves' customer lists it is on, kept by the shelves: one that is on none is
+    /// not looked for in a list that may be long.
+    int shelfListings_ = 0;
 };
 
 }  // namespace sp::game

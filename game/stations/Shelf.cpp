@@ -125,11 +125,18 @@ void Shelf::SetCurrentState(InteractableState newState, bool isLoad) {
 
 void Shelf::AddCustomerList(Customer* customer) {
     if (!customer) return;
-    if (std::find(Customers.begin(), Customers.end(), customer) == Customers.end()) Customers.emplace_back(customer);
+    if (std::find(Customers.begin(), Customers.end(), customer) == Customers.end()) {
+        Customers.emplace_back(customer);
+        ++customer->shelfListings_;
+    }
 }
 
 void Shelf::RemoveCustomerList(Customer* customer) {
-    if (auto it = std::find(Customers.begin(), Customers.end(), customer); it != Customers.end()) Customers.erase(it);
+    if (customer && customer->shelfListings_ == 0) return;  // on no list, this one's neither
+    if (auto it = std::find(Customers.begin(), Customers.end(), customer); it != Customers.end()) {
+        Customers.erase(it);
+        if (customer) --customer->shelfListings_;
+    }
 }
 
 game::ItemPlacer* Shelf::ChoosePlace() {
@@ -206,6 +213,8 @@ void Shelf::VInteraction() {
                 if (!Items.empty() && TakesItem(*customer, CurrentItem)) {
                     customer->AddItemList(RemoveItemFromItems(customer));
                 } else if (static_cast<int>(customer->Items.size()) == customer->ItemCapacity) {
+                    // Done shopping: queued (once) and off the list. Most of a crowd that
+                    // lingers here is both already, and is passed over without a search.
                     GameManager* gm = GameManager::Instance(engine());
                     LevelManager* level = gm ? gm->LevelManager.get() : nullptr;
                     if (level && level->CashRegister) level->CashRegister->AddCustomers(customer);
