@@ -268,12 +268,46 @@ struct PhysicsWorld::Impl {
         body->SetMassData(&md);
     }
 
-    // The static world changed (a shape came, went, moved or changed layer): every character
-    // looks up its neighbours again and brings its contacts up to date at the next step.
+    // The static world changed (the layers that meet): every character looks up its
+    // neighbours again and brings its contacts up to date at the next step.
     void staticWorldChanged() {
         ++staticEpoch;
         staticProxiesMoved = true;
         for (BodyId id : characters) markDirty(bodies[slotOf(id)], id);
+    }
+
+    // A static shape came, went or moved within `box` (where it was and where it is): every
+    // character brings its contacts up to date at the next step, as above, but only those whose
+    // cached neighbourhood the box reaches look their neighbours up again. A bill flying to the
+    // register moves its volume every step; the rest of the store keeps its caches.
+    void staticWorldChanged(const b2AABB& box) {
+        staticProxiesMoved = true;
+        const b2AABB reach = grow(box, kTouchSlop);
+        for (BodyId id : characters) {
+            Body& c = bodies[slotOf(id)];
+            if (b2TestOverlap(c.nearbyBox, reach)) c.nearbyEpoch = 0;
+            markDirty(c, id);
+        }
+    }
+
+    // Where a fixture's shape lies with its body where it is now (enabled or not).
+    static b2AABB boxOf(const b2Fixture& f) {
+        const b2Shape& shape = *f.GetShape();
+        b2AABB box;
+        shape.ComputeAABB(&box, f.GetBody()->GetTransform(), 0);
+        for (int32 i = 1; i < shape.GetChildCount(); ++i) {
+            b2AABB child;
+            shape.ComputeAABB(&child, f.GetBody()->GetTransform(), i);
+            box.Combine(child);
+        }
+        return box;
+    }
+
+    // Where all of a body's shapes lie; a point at its origin when it has none.
+    static b2AABB boxOf(const b2Body& body) {
+        b2AABB box{body.GetPosition(), body.GetPosition()};
+        for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) box.Combine(boxOf(*f));
+        return box;
     }
 
     // A rigid body's shapes stop touching characters, reported at once.
@@ -668,12 +702,13 @@ void PhysicsWorld::destroyBody(BodyId id) {
     if (b->frozenPosition) std::erase(w.frozen, id);
     const bool isStatic = b->kind == BodyKind::Static;
     if (!isStatic) --w.rigidMovers;
+    const b2AABB was = Impl::boxOf(*b->body);
     // Box2D ends the touching contacts here, so the listener queues the leaves now.
     w.world.DestroyBody(b->body);
     b->body = nullptr;
     b->alive = false;
     w.freedBodies.push_back(slotOf(id));
-    if (isStatic) w.staticWorldChanged();
+    if (isStatic) w.staticWorldChanged(was);
 }
 
 ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
@@ -729,7 +764,7 @@ ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
     w.shapes[slot].fixture = b->body->CreateFixture(&def);
     if (b->frozenPosition) w.applyMass(*b);
     w.wakeAround(b->body);
-    if (b->kind == BodyKind::Static) w.staticWorldChanged();
+    if (b->kind == BodyKind::Static) w.staticWorldChanged(Impl::boxOf(*w.shapes[slot].fixture));
     return sid;
 }
 
@@ -745,9 +780,10 @@ void PhysicsWorld::removeShape(ShapeId id) {
         w.describe(b);
         return;
     }
+    const b2AABB was = Impl::boxOf(*f);
     b.body->DestroyFixture(f);
     if (b.frozenPosition) w.applyMass(b);
-    if (b.kind == BodyKind::Static) w.staticWorldChanged();
+    if (b.kind == BodyKind::Static) w.staticWorldChanged(was);
 }
 
 void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
@@ -770,7 +806,7 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
     if (!enabled) w.endRigidContacts(b->body);
     b->body->SetEnabled(enabled);
     if (enabled) w.wakeAround(b->body);
-    if (b->kind == BodyKind::Static) w.staticWorldChanged();
+    if (b->kind == BodyKind::Static) w.staticWorldChanged(Impl::boxOf(*b->body));
 }
 
 bool PhysicsWorld::isEnabled(BodyId id) const {
@@ -792,9 +828,13 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec2 position, float angle) {
         w.markDirty(*b, id);
         return;
     }
+    const bool isStatic = b->kind == BodyKind::Static;
+    b2AABB moved = isStatic ? Impl::boxOf(*b->body) : b2AABB{};
     b->body->SetTransform(toB2(position), angle);
     w.wakeAround(b->body);
-    if (b->kind == BodyKind::Static) w.staticWorldChanged();
+    if (!isStatic) return;
+    moved.Combine(Impl::boxOf(*b->body));
+    w.staticWorldChanged(moved);
 }
 
 void PhysicsWorld::moveTo(BodyId id, glm::vec2 target) {
