@@ -123,7 +123,7 @@ struct PhysicsWorld::Impl {
         // Circles of characters.
         b2Vec2 offset{0, 0};
         float radius = 0;
-        int32 proxy = b2_nullNode;  // in the character tree while the character is enabled
+        int32 proxy = b2_nullNode;  // in its layer's character tree while the character is enabled
         // Contacts with character shapes, kept on both sides.
         std::vector<ShapeId> touching;
     };
@@ -172,7 +172,7 @@ struct PhysicsWorld::Impl {
         bool statics_;
     };
 
-    // Collects character shapes from the character tree.
+    // Collects character shapes from a character tree.
     struct TreeCollector {
         std::vector<ShapeId>* out;
         bool QueryCallback(int32 proxy) {
@@ -341,12 +341,13 @@ struct PhysicsWorld::Impl {
     }
 
     void createProxy(const Body& c, Shape& s, ShapeId id) {
-        if (s.proxy == b2_nullNode) s.proxy = tree.CreateProxy(circleBox(centreOf(c, s), s.radius), reinterpret_cast<void*>(uintptr_t{id}));
+        if (s.proxy == b2_nullNode)
+            s.proxy = trees[s.layer].CreateProxy(circleBox(centreOf(c, s), s.radius), reinterpret_cast<void*>(uintptr_t{id}));
     }
 
     void removeProxy(Shape& s) {
         if (s.proxy == b2_nullNode) return;
-        tree.DestroyProxy(s.proxy);
+        trees[s.layer].DestroyProxy(s.proxy);
         s.proxy = b2_nullNode;
     }
 
@@ -354,7 +355,7 @@ struct PhysicsWorld::Impl {
         if (!treeInUse) return;
         for (ShapeId sid : c.shapes) {
             const Shape& s = shapes[slotOf(sid)];
-            tree.MoveProxy(s.proxy, circleBox(centreOf(c, s), s.radius), displacement);
+            trees[s.layer].MoveProxy(s.proxy, circleBox(centreOf(c, s), s.radius), displacement);
         }
     }
 
@@ -456,10 +457,16 @@ struct PhysicsWorld::Impl {
             Collector collect(out, false);
             world.QueryAABB(&collect, box);
         }
-        if (treeInUse && (reachOf(layers) & characterLayers)) {
+        const unsigned reach = treeInUse ? reachOf(layers) & characterLayers : 0u;
+        if (reach) {
             const auto first = static_cast<std::ptrdiff_t>(out.size());
-            TreeCollector collect{&out, &tree};
-            tree.Query(&collect, box);
+            // Only the trees of the layers it meets: a crowd on a layer of its own that ignores
+            // itself is not searched by each of its members.
+            for (unsigned m = reach; m; m &= m - 1) {
+                const b2DynamicTree& tree = trees[__builtin_ctz(m)];
+                TreeCollector collect{&out, &tree};
+                tree.Query(&collect, box);
+            }
             out.erase(std::remove_if(out.begin() + first, out.end(), [&](ShapeId id) { return shapes[slotOf(id)].body == self; }),
                       out.end());
         }
@@ -645,8 +652,9 @@ struct PhysicsWorld::Impl {
     uint16 collides[kMaxLayers];   // per layer, the layers it meets
     int rigidMovers = 0;           // kinematic and dynamic rigid bodies alive
     bool staticProxiesMoved = false;  // static shapes came, went or moved since Box2D last stepped
-    // Characters: their circles in a tree of their own, the bodies, those whose contacts are due.
-    b2DynamicTree tree;
+    // Characters: their circles in trees of their own, one per layer, the bodies, those whose
+    // contacts are due.
+    b2DynamicTree trees[kMaxLayers];
     std::vector<BodyId> characters;
     std::vector<BodyId> dirty;
     uint16 characterLayers = 0;  // layers that character shapes have been on
