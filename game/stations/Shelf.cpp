@@ -203,10 +203,16 @@ void Shelf::PassiveInteraction() {
 void Shelf::VInteraction() {
     if (CurrentState == InteractableState::Active) {
         OnItemsChanged();
-        // A copy: handing items over runs the characters' handlers.
-        const std::vector<WeakRef<Character>> inside = _characters;
-        for (const WeakRef<Character>& ref : inside) {
-            Character* c = ref.get();
+        // A copy: handing items over runs the characters' handlers. Plain pointers are enough:
+        // nobody is destroyed while a pass runs (destruction waits for the end of the frame),
+        // and those already gone when it begins read as none here.
+        std::vector<Character*> nested;
+        std::vector<Character*>& inside = _inPass ? nested : _passInside;
+        const bool outermost = !_inPass;
+        _inPass = true;
+        inside.clear();
+        for (const WeakRef<Character>& ref : _characters) inside.push_back(ref.get());
+        for (Character* c : inside) {
             if (!c) continue;
             if (Customer* customer = c->asCustomer()) {
                 if (customer->Interactable.get() != this) continue;  // sent to another shelf
@@ -225,6 +231,7 @@ void Shelf::VInteraction() {
             if (c->keepsToItsStation() && c->Interactable.get() != this) continue;  // on another job
             TakeFrom(*c);
         }
+        if (outermost) _inPass = false;
     }
     invoke("VInteraction", kPassPeriod);
 }

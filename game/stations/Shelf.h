@@ -99,6 +99,10 @@ private:
     PaidUnlock _unlock;
     bool _loaded = false;     // the saved state has been read; saves may overwrite it from now on
     bool _restoring = false;  // inside the load: nothing is saved before its end
+    // Who was inside when the running pass began, reused from pass to pass (a crowd inside
+    // makes many passes a second); a pass begun from within another takes its own.
+    std::vector<Character*> _passInside;
+    bool _inPass = false;
 };
 
 }  // namespace sp::game
