@@ -5,14 +5,19 @@
 //
 //   stackshop-store stress [CUSTOMERS [EMPLOYEES [SECONDS]]]   default 1000 10 60
 //       the customer cap (and each shelf's room for customers) raised to CUSTOMERS, EMPLOYEES
-//       hired; once that many customers are in the store, SECONDS of game time at 60 frames a
-//       second are timed frame by frame: the simulation cost per frame against its 16.7 ms
-//   stackshop-store speed [SECONDS]                           default 600
-//       the level's own caps: SECONDS of game time as fast as the CPU allows, after the first
-//       minute (customers and staff reach their caps); game seconds per wall second
+//       hired, the machines making an item every physics step; the crowd comes in one customer
+//       a frame (the shelves kept stocked meanwhile), then, after 5 s more, SECONDS of game time
+//       at 60 frames a second are timed frame by frame: the simulation's cost per frame, against
+//       the 16.7 ms a frame has
+//   stackshop-store speed [SECONDS]                           default 3600
+//       the level's own caps and timings: after the first minute (customers and staff come in),
+//       SECONDS of game time as fast as the CPU allows: game seconds per wall second
+//   stackshop-store save FILE
+//       writes the save that owns everything to the save file FILE (for stackshop-sim --save)
 //
-// Options after the mode: --levels DIR (default: the source tree's levels). Prints one RESULT
-// line; exit status 1 when the store did not fill up or served nobody.
+// Options: --levels DIR (default: the source tree's levels), --trace (the crowd coming in, on
+// stderr). Prints one RESULT line; exit status 1 when the crowd did not come in within 600 game
+// seconds or no customer got anything while timed, 2 for a bad command line.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -50,6 +55,7 @@
 #include "platform/GameObject.h"
 #include "platform/MemoryPrefs.h"
 #include "platform/SceneManager.h"
+#include "platform/SqlitePrefs.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -165,14 +171,16 @@ int hiredEmployees(ObjectPoolingManager& pools) {
     return n;
 }
 
+std::size_t queued(const LevelManager& lm) { return lm.CashRegister ? lm.CashRegister->Customers.size() : 0; }
+
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "stackshop-store: %s\n", why.c_str());
     std::exit(1);
 }
 
-// What the game announced during the timed span.
+// What the game announced during the timed span: items landed on customers, money picked up.
 struct Tally {
-    long paid = 0, taken = 0, gained = 0;
+    long bought = 0, gained = 0;
 };
 
 // Boots the game on an owned save and plays until play has begun.
@@ -188,7 +196,9 @@ struct Store {
         writeOwnedSave(engine.prefs(), levels + "/Store.json");
         auto& events = GameEvents::Of(engine);
         events.OnMoneyGained.add([this](int a) { tally.gained += a; });
-        events.OnItemPlaced.add([this](const Character& c, ItemType) { tally.taken += dynamic_cast<const Customer*>(&c) != nullptr; });
+        events.OnItemPlaced.add([this](const Character& c, ItemType) {
+            tally.bought += dynamic_cast<const Customer*>(&c) != nullptr;
+        });
         boot(engine, levels);
         // The main menu comes up once the level has loaded; its tap begins play.
         const auto inMenu = [this] {
@@ -236,7 +246,7 @@ std::string sourceLevels() {
 #endif
 }
 
-int stress(const std::string& levels, int customers, int employees, double seconds) {
+int stress(const std::string& levels, int customers, int employees, double seconds, bool trace) {
     Store store(levels);
     LevelManager& lm = *store.level;
     lm.MaxCustomerCapacity = customers;
@@ -264,9 +274,10 @@ int stress(const std::string& levels, int customers, int employees, double secon
         if (store.engine.clock().frameTime > fillBy)
             fail("the store did not fill up: " + std::to_string(census(*store.pools).active) + " customers after 600 s");
         store.engine.step(kFrame);
-        if (std::getenv("STORE_DEBUG") && store.engine.clock().frame % 600 == 0) {
+        if (trace && store.engine.clock().frame % 600 == 0) {
             const Census c = census(*store.pools);
-            std::fprintf(stderr, "t=%.0f active %d walking %d idle %d sitting %d queue %zu\n", store.engine.clock().frameTime, c.active, c.walking, c.idle, c.sitting, lm.CashRegister ? lm.CashRegister->Customers.size() : 0);
+            std::fprintf(stderr, "filling: %.0f s, %d customers (%d walking, %d idle, %d seated), %zu queued\n",
+                         store.engine.clock().frameTime, c.active, c.walking, c.idle, c.sitting, queued(lm));
         }
     }
     store.engine.runFor(5.0);
@@ -287,14 +298,6 @@ int stress(const std::string& levels, int customers, int employees, double secon
         }
     }
     const Census end = census(*store.pools);
-    if (std::getenv("STORE_DEBUG")) {
-        for (auto& sh : lm.Shelves) if (sh) {
-            int full = 0, cust = 0;
-            for (auto& c : sh->_characters) if (auto* cu = dynamic_cast<Customer*>(c.get())) { ++cust; full += int(cu->Items.size()) == cu->ItemCapacity; }
-            std::fprintf(stderr, "shelf %d listed %zu inside %zu customers %d full %d items %zu\n", sh->ID, sh->Customers.size(), sh->_characters.size(), cust, full, sh->Items.size());
-        }
-        std::fprintf(stderr, "queue %zu pending calls %zu\n", lm.CashRegister ? lm.CashRegister->Customers.size() : 0, store.engine.scheduler().size());
-    }
     double sum = 0;
     for (double c : cost) sum += c;
     std::vector<double> sorted = cost;
@@ -304,23 +307,17 @@ int stress(const std::string& levels, int customers, int employees, double secon
     std::printf(
         "RESULT mode=stress customers=%d employees=%d frames=%ld ms_per_frame=%.4f median_ms=%.4f p99_ms=%.4f "
         "max_ms=%.4f budget_pct=%.2f fewest_customers=%d walking_max=%d walking=%d idle=%d sitting=%d "
-        "items_taken=%ld money=%ld\n",
+        "queued=%zu items_bought=%ld money=%ld\n",
         customers, hiredEmployees(*store.pools), frames, mean, pct(0.5), pct(0.99), sorted.back(),
-        mean / (1000.0 / 60.0) * 100.0, least.active, most.walking, end.walking, end.idle, end.sitting,
-        store.tally.taken, store.tally.gained);
-    if (store.tally.taken == 0) fail("no customer took anything while timed");
+        mean / (1000.0 / 60.0) * 100.0, least.active, most.walking, end.walking, end.idle, end.sitting, queued(lm),
+        store.tally.bought, store.tally.gained);
+    if (store.tally.bought == 0) fail("no customer got anything while timed");
     return 0;
 }
 
 int speed(const std::string& levels, double seconds) {
     Store store(levels);
     store.engine.runFor(60.0);  // customers and staff come in
-    if (std::getenv("STORE_DEBUG")) {
-        for (auto& m : store.level->Machines) if (m) std::fprintf(stderr, "machine %d state %d items %zu cap %d int %d\n", m->ID, int(m->CurrentState), m->Items.size(), m->_capacity, m->_produceItemDuration);
-        for (auto& m : store.level->Shelves) if (m) std::fprintf(stderr, "shelf %d state %d items %zu\n", m->ID, int(m->CurrentState), m->Items.size());
-        for (auto& e : store.pools->EmployeePool) if (e) { auto p = e->gameObject()->position(); std::fprintf(stderr, "emp %s active %d at %.2f %.2f items %zu cap %d\n", e->gameObject()->name().c_str(), e->gameObject()->activeInHierarchy(), p.x, p.z, e->Items.size(), e->ItemCapacity); if (auto* em = dynamic_cast<Employee*>(e.get())) { auto* t = em->jobTarget(); std::fprintf(stderr, "   job %d target %s at %.2f %.2f state %d kind %d\n", int(em->job()), t ? t->gameObject()->name().c_str() : "-", em->Target.x, em->Target.z, em->CurrentState ? int(em->CurrentState->Type()) : -1, int(em->CurrentItem())); std::fprintf(stderr, "   count %zu\n", em->ItemsCount.size()); } }
-        for (auto& m : store.level->Machines) if (m) { std::fprintf(stderr, "machine %d inside:", m->ID); for (auto& c : m->_characters) std::fprintf(stderr, " %s", c ? c->gameObject()->name().c_str() : "null"); std::fprintf(stderr, "\n"); }
-    }
     const Census before = census(*store.pools);
     store.tally = {};
     const auto t0 = std::chrono::steady_clock::now();
@@ -329,10 +326,10 @@ int speed(const std::string& levels, double seconds) {
     const Census end = census(*store.pools);
     std::printf(
         "RESULT mode=speed seconds=%.0f wall_s=%.4f x_real_time=%.0f us_per_frame=%.2f cap=%d customers_start=%d "
-        "customers_end=%d employees=%d items_taken=%ld money=%ld\n",
+        "customers_end=%d employees=%d items_bought=%ld money=%ld\n",
         seconds, wall, seconds / wall, wall * 1e6 / (seconds / kFrame), store.level->MaxCustomerCapacity,
-        before.active, end.active, hiredEmployees(*store.pools), store.tally.taken, store.tally.gained);
-    if (store.tally.taken == 0) fail("no customer took anything while timed");
+        before.active, end.active, hiredEmployees(*store.pools), store.tally.bought, store.tally.gained);
+    if (store.tally.bought == 0) fail("no customer got anything while timed");
     return 0;
 }
 
@@ -341,22 +338,33 @@ int speed(const std::string& levels, double seconds) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string levels = sourceLevels();
-    for (std::size_t i = 0; i < args.size(); ++i)
+    bool trace = false;
+    for (std::size_t i = 0; i < args.size();) {
         if (args[i] == "--levels" && i + 1 < args.size()) {
             levels = args[i + 1];
             args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-            break;
+        } else if (args[i] == "--trace") {
+            trace = true;
+            args.erase(args.begin() + static_cast<long>(i));
+        } else {
+            ++i;
         }
+    }
     const auto num = [&](std::size_t i, double dflt) { return i < args.size() ? std::atof(args[i].c_str()) : dflt; };
     const std::string mode = args.empty() ? "" : args[0];
     try {
-        if (mode == "stress") return stress(levels, static_cast<int>(num(1, 1000)), static_cast<int>(num(2, 10)), num(3, 60));
-        if (mode == "speed") return speed(levels, num(1, 600));
+        if (mode == "stress")
+            return stress(levels, static_cast<int>(num(1, 1000)), static_cast<int>(num(2, 10)), num(3, 60), trace);
+        if (mode == "speed") return speed(levels, num(1, 3600));
+        if (mode == "save" && args.size() == 2) {
+            writeOwnedSave(*SqlitePrefs::open(args[1]), levels + "/Store.json");
+            return 0;
+        }
     } catch (const std::exception& e) {
         fail(e.what());
     }
     std::fprintf(stderr,
-                 "usage: %s stress [CUSTOMERS [EMPLOYEES [SECONDS]]] | speed [SECONDS]  [--levels DIR]\n",
+                 "usage: %s stress [CUSTOMERS [EMPLOYEES [SECONDS]]] | speed [SECONDS] | save FILE  [--levels DIR] [--trace]\n",
                  argv[0]);
     return 2;
 }
