@@ -951,10 +951,13 @@ void PhysicsWorld::step(float dt) {
             body->SetLinearVelocity(b2Vec2(0, 0));
         }
     } else if (w.staticProxiesMoved) {
-        // Box2D forgets the shapes it keeps for pairing only in a step, and searches that list on
-        // every removal: with nothing to simulate, an empty step keeps it from growing with each
-        // static shape that comes, goes or moves (a level load made every removal slower).
-        w.world.Step(0, 8, 3);
+        // Box2D forgets the shapes it keeps for pairing only when it pairs them, and searches
+        // that list on every removal: with nothing to simulate, pairing them keeps it from
+        // growing with each static shape that comes, goes or moves (a level load made every
+        // removal slower). Only the pairing, not an empty step: that also times itself and
+        // visits every body, on each step a bill flies. The world owns the manager and is not
+        // const; Box2D only hands it out read-only.
+        const_cast<b2ContactManager&>(w.world.GetContactManager()).FindNewContacts();
     }
     w.staticProxiesMoved = false;
 
