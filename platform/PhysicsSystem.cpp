@@ -128,6 +128,7 @@ void PhysicsSystem::enableCollider(Collider& c) {
         ++staticCount_;
         // From now on its moves (and its parents') are reported: nothing is read per step.
         ++o->physicsWatchers_;
+        staticColliders_[o].push_back(&c);
     } else {
         world_.setEnabled(c.staticBody_, true);
     }
@@ -153,6 +154,10 @@ void PhysicsSystem::destroyCollider(Collider& c) {
         GameObject* o = c.gameObject();
         --o->physicsWatchers_;
         if (!o->physicsWatchers_) std::erase(movedStatics_, o);
+        if (auto it = staticColliders_.find(o); it != staticColliders_.end()) {
+            std::erase(it->second, &c);
+            if (it->second.empty()) staticColliders_.erase(it);
+        }
         deliverEvents();
     }
     colliders_.erase(c.user_);
@@ -195,8 +200,8 @@ void PhysicsSystem::step(double dt) {
         std::vector<GameObject*> moved;
         moved.swap(movedStatics_);
         for (GameObject* o : moved)
-            for (const auto& comp : o->components())
-                if (auto* c = dynamic_cast<Collider*>(comp.get())) syncStatic(*c);
+            if (auto it = staticColliders_.find(o); it != staticColliders_.end())
+                for (Collider* c : it->second) syncStatic(*c);
     }
 
     world_.step(static_cast<float>(dt));

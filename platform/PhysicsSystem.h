@@ -64,6 +64,9 @@ private:
     std::size_t bodyCount_ = 0;
     std::size_t staticCount_ = 0;
     std::vector<GameObject*> movedStatics_;  // objects with static colliders moved since the last step
+    // Per object with static colliders, those colliders: a moved object's are found without
+    // asking each of its components what it is.
+    std::unordered_map<const GameObject*, std::vector<Collider*>> staticColliders_;
     std::unordered_map<std::uint64_t, WeakRef<Collider>> colliders_;  // shape user → collider
     std::uint64_t nextUser_ = 0;
 };
