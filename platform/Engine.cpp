@@ -41,6 +41,7 @@ Engine::~Engine() {
         o->markDestroyed();
     }
     components_.clear();
+    ++componentsVersion_;
     fixedUpdates_.clear();
     updates_.clear();
     lateUpdates_.clear();
@@ -119,6 +120,7 @@ void Engine::discardStaged(const std::vector<GameObject*>& roots) {
 
 void Engine::registerComponent(Component* c) {
     components_.push_back(c);
+    ++componentsVersion_;
     if (c->frameHooks_ & HookFixedUpdate) fixedUpdates_.push_back(c);
     if (c->frameHooks_ & HookUpdate) updates_.push_back(c);
     if (c->frameHooks_ & HookLateUpdate) lateUpdates_.push_back(c);
@@ -250,6 +252,7 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     routines_.killOrphans();  // their components are gone: free the frames now
     for (auto* list : {&components_, &fixedUpdates_, &updates_, &lateUpdates_})
         std::erase_if(*list, [&](Component* c) { return c && gone.count(c); });
+    ++componentsVersion_;
     std::erase_if(startQueue_, [&](Component* c) { return gone.count(c); });
     std::erase_if(destroyQueue_, [&](GameObject* o) { return gone.count(o); });
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return gone.count(p.get()); });

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -62,19 +63,20 @@ public:
 
     /// The first component of class T on an object active in the hierarchy (scene order), or
     /// nullptr. Destroy-requested objects are still found until they are removed.
+    /// Both searches keep, per class, the list of live components of that class, made again
+    /// only after components came or went: a search costs what it finds, not a cast of every
+    /// component of the scene.
     template <class T>
     T* findObjectOfType() const {
-        for (Component* c : components_)
-            if (c && c->gameObject()->activeInHierarchy())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (const Found& f : componentsOfType<T>())
+            if (f.component->gameObject()->activeInHierarchy()) return static_cast<T*>(f.as);
         return nullptr;
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (c && (includeInactive || c->gameObject()->activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (const Found& f : componentsOfType<T>())
+            if (includeInactive || f.component->gameObject()->activeInHierarchy()) out.push_back(static_cast<T*>(f.as));
         return out;
     }
 
@@ -183,6 +185,32 @@ private:
     std::unique_ptr<ComponentRegistry> registry_;
     std::unique_ptr<PrefsStore> prefs_;
     static std::size_t nextStaticsIndex();
+
+    // The live components of one class, in scene order, as of components version `version`.
+    struct Found {
+        Component* component;
+        void* as;  // the component as the class searched for
+    };
+    struct TypeCache {
+        std::uint64_t version = 0;
+        std::vector<Found> found;
+    };
+    template <class T>
+    const std::vector<Found>& componentsOfType() const {
+        static const std::size_t index = nextStaticsIndex();
+        if (index >= typeCaches_.size()) typeCaches_.resize(index + 1);
+        TypeCache& cache = typeCaches_[index];
+        if (cache.version != componentsVersion_) {
+            cache.found.clear();
+            for (Component* c : components_)
+                if (c)
+                    if (auto* t = dynamic_cast<T*>(c)) cache.found.push_back({c, const_cast<std::remove_const_t<T>*>(t)});
+            cache.version = componentsVersion_;
+        }
+        return cache.found;
+    }
+    mutable std::vector<TypeCache> typeCaches_;  // by the index each searched class drew
+    std::uint64_t componentsVersion_ = 1;        // counts changes to components_
     std::vector<std::shared_ptr<void>> statics_;  // by the index each type drew
 };
 
