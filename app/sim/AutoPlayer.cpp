@@ -248,7 +248,7 @@ struct AutoPlayer::Impl {
     Phase stockPhase = Phase::None;
     WeakRef<Component> stockMachine, stockShelf;
     ItemType stockKind = ItemType::None;
-    double phaseSince = 0, lastChange = 0;
+    double lastChange = 0;  // when the stack last grew or shrank
     int lastCarried = 0;
 
     Phase trashPhase = Phase::None;
@@ -887,7 +887,7 @@ struct AutoPlayer::Impl {
     bool wantsRestock() { return carried[kindIndex(ItemType::Garbage)] == 0 && !throwAway && needyShelf(nullptr, nullptr); }
     void setStock(Phase p) {
         stockPhase = p;
-        phaseSince = lastChange = now;
+        lastChange = now;
         lastCarried = carriedTotal;
     }
     void stock() {
@@ -1176,9 +1176,8 @@ struct AutoPlayer::Impl {
         (this->*g.act)();
     }
     void leave(const Goal& g) {
-        const std::string name = g.name;
-        if (name == "buy") buyTarget.reset();
-        if (name == "staff") officeTarget.reset();
+        if (g.act == &Impl::buy) buyTarget.reset();
+        if (g.act == &Impl::staff) officeTarget.reset();
         stepOff = false;
     }
 
