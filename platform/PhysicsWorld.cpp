@@ -246,6 +246,7 @@ struct PhysicsWorld::Impl {
             body->SetAwake(true);
             return;
         }
+        if (rigidMovers == 0) return;  // nobody to wake: a flying bill looks for nobody each step
         Waker waker;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
             for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) world.QueryAABB(&waker, f->GetAABB(i));
