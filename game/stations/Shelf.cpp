@@ -212,6 +212,10 @@ void Shelf::VInteraction() {
         _inPass = true;
         inside.clear();
         for (const WeakRef<Character>& ref : _characters) inside.push_back(ref.get());
+        // The register, looked up once a pass, when someone is done shopping: it is set on its
+        // first frame and stays for the frame, so it is the same for the whole pass.
+        CashRegister* reg = nullptr;
+        bool regLooked = false;
         for (Character* c : inside) {
             if (!c) continue;
             if (Customer* customer = c->asCustomer()) {
@@ -221,9 +225,13 @@ void Shelf::VInteraction() {
                 } else if (static_cast<int>(customer->Items.size()) == customer->ItemCapacity) {
                     // Done shopping: queued (once) and off the list. Most of a crowd that
                     // lingers here is both already, and is passed over without a search.
-                    GameManager* gm = GameManager::Instance(engine());
-                    LevelManager* level = gm ? gm->LevelManager.get() : nullptr;
-                    if (level && level->CashRegister) level->CashRegister->AddCustomers(customer);
+                    if (!regLooked) {
+                        GameManager* gm = GameManager::Instance(engine());
+                        LevelManager* level = gm ? gm->LevelManager.get() : nullptr;
+                        reg = level ? level->CashRegister.get() : nullptr;
+                        regLooked = true;
+                    }
+                    if (reg) reg->AddCustomers(customer);
                     RemoveCustomerList(customer);
                 }
                 continue;
