@@ -293,6 +293,10 @@ struct PhysicsWorld::Impl {
 
     // Where a fixture's shape lies with its body where it is now (enabled or not).
     static b2AABB boxOf(const b2Fixture& f) {
+        // A switched-on static body's proxies hold just that: each of its moves (SetTransform)
+        // and its making recompute them at its one transform.
+        if (f.GetBody()->GetType() == b2_staticBody && f.GetBody()->IsEnabled() && f.GetShape()->GetChildCount() == 1)
+            return f.GetAABB(0);
         const b2Shape& shape = *f.GetShape();
         b2AABB box;
         shape.ComputeAABB(&box, f.GetBody()->GetTransform(), 0);
