@@ -197,7 +197,9 @@ void PhysicsSystem::step(double dt) {
             world_.setTransform(rb->body_, {p.x, p.z}, 0.0f);
     }
     if (!movedStatics_.empty()) {
-        std::vector<GameObject*> moved;
+        // Swapped with a list kept for it, so neither is made anew each step something moves.
+        std::vector<GameObject*>& moved = movedScratch_;
+        moved.clear();
         moved.swap(movedStatics_);
         for (GameObject* o : moved)
             if (auto it = staticColliders_.find(o); it != staticColliders_.end())

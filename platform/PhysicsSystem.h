@@ -64,6 +64,7 @@ private:
     std::size_t bodyCount_ = 0;
     std::size_t staticCount_ = 0;
     std::vector<GameObject*> movedStatics_;  // objects with static colliders moved since the last step
+    std::vector<GameObject*> movedScratch_;  // the list being synced, swapped with movedStatics_
     // Per object with static colliders, those colliders: a moved object's are found without
     // asking each of its components what it is.
     std::unordered_map<const GameObject*, std::vector<Collider*>> staticColliders_;
