@@ -166,12 +166,12 @@ public:
     }
     std::string where(const Component* c) const { return c ? where(c->gameObject()) : ""; }
 
-    void report(const std::string& check, const GameObject* o, std::string message) {
-        problems_.push_back({file_, where(o), check, std::move(message)});
+    /// The check that runs now: what follows is reported under its name.
+    void startCheck(const char* name) { check_ = name; }
+    void report(const GameObject* o, std::string message) {
+        problems_.push_back({file_, where(o), check_, std::move(message)});
     }
-    void report(const std::string& check, const Component* c, std::string message) {
-        report(check, c ? c->gameObject() : nullptr, std::move(message));
-    }
+    void report(const Component* c, std::string message) { report(c ? c->gameObject() : nullptr, std::move(message)); }
 
     /// Whether `o` is shown when the scene starts (itself and every parent switched on).
     static bool shownAtStart(const GameObject* o) {
@@ -238,6 +238,7 @@ private:
     std::unordered_map<std::string, GameObject*> templates_;
     std::unordered_map<const GameObject*, std::string> templateOf_;
     std::vector<LevelProblem> problems_;
+    const char* check_ = "";
 };
 
 // ---- shared geometry ---------------------------------------------------------------------------
@@ -280,7 +281,7 @@ void checkIds(Scene& s) {
         for (const auto* c : list) {
             auto [it, fresh] = seen.emplace(c->ID, c);
             if (!fresh)
-                s.report("ids", c,
+                s.report(c,
                          fmt::format("{} ID {} is also the ID of {}: their saved progress would share keys", cls, c->ID,
                                      s.where(it->second)));
         }
@@ -292,7 +293,7 @@ void checkIds(Scene& s) {
 
     auto single = [&s](const char* cls, auto list, const char* why) {
         for (std::size_t i = 1; i < list.size(); ++i)
-            s.report("ids", list[i], fmt::format("a second {} (the first is {}): {}", cls, s.where(list[0]), why));
+            s.report(list[i], fmt::format("a second {} (the first is {}): {}", cls, s.where(list[0]), why));
     };
     single("CashRegister", s.all<CashRegister>(), "the level has one register, and its bills are saved under one key");
     single("HireCasier", s.all<HireCasier>(), "the cashier pad saves under fixed keys");
@@ -437,35 +438,34 @@ void checkReferences(Scene& s) {
             }
             if (!v.is_array()) continue;
             if (req.need == Need::Filled && v.empty())
-                s.report("references", c, fmt::format("{}.{} is empty", req.type, req.field));
+                s.report(c, fmt::format("{}.{} is empty", req.type, req.field));
             for (std::size_t i = 0; i < v.size(); ++i)
                 if (v[i].is_null() || (v[i].is_string() && v[i].get<std::string>().empty()))
-                    s.report("references", c, fmt::format("{}.{}[{}] is not set", req.type, req.field, i));
+                    s.report(c, fmt::format("{}.{}[{}] is not set", req.type, req.field, i));
         }
         if (unset.empty()) continue;
         std::string list;
         for (std::size_t i = 0; i < unset.size(); ++i)
             list += (i == 0 ? "" : i + 1 == unset.size() ? " and " : ", ") + unset[i];
-        s.report("references", c,
-                 fmt::format("{}.{} {} not set", c->typeName(), list, unset.size() == 1 ? "is" : "are"));
+        s.report(c, fmt::format("{}.{} {} not set", c->typeName(), list, unset.size() == 1 ? "is" : "are"));
     }
 
     // The bubbles: the player's says "FULL" in its text, a customer's shows the wanted item.
     for (const Player* p : s.everywhere<Player>())
         if (const UICharacterCanvas* b = p->CharacterCanvas.get(); b && !b->TxtItemAmount)
-            s.report("references", b, "the player's bubble has no TxtItemAmount: a machine says \"FULL\" there");
+            s.report(b, "the player's bubble has no TxtItemAmount: a machine says \"FULL\" there");
     for (const Customer* c : s.everywhere<Customer>())
         if (const UICharacterCanvas* b = c->CharacterCanvas.get(); b && !b->ImgItem)
-            s.report("references", b, "a customer's bubble has no ImgItem: it shows the item the customer wants");
+            s.report(b, "a customer's bubble has no ImgItem: it shows the item the customer wants");
 
     const LevelManager* level = s.first<LevelManager>();
     if (!level) return;
     if (!s.first<ObjectPoolingManager>())
-        s.report("references", level,
+        s.report(level,
                  "the level has no ObjectPoolingManager: nothing makes its items, bills and people");
     if (!s.first<CashRegister>())
-        s.report("references", level, "the level has no CashRegister: shelves send their customers to it");
-    if (!s.first<Player>()) s.report("references", level, "the level has no Player");
+        s.report(level, "the level has no CashRegister: shelves send their customers to it");
+    if (!s.first<Player>()) s.report(level, "the level has no Player");
 }
 
 // Seats link to a garbage spot and that to the object shown while someone sits, and lie in their
@@ -478,9 +478,9 @@ void checkSeats(Scene& s) {
             const std::string which = fmt::format("seat {} ({})", i, s.where(seat));
             const ItemPlacer* spot = seat->Placer.get();
             if (!spot)
-                s.report("seats", t, which + " links to no garbage spot (its ItemPlacer.Placer is not set)");
+                s.report(t, which + " links to no garbage spot (its ItemPlacer.Placer is not set)");
             else if (!spot->Placer)
-                s.report("seats", t,
+                s.report(t,
                          fmt::format("{}: its garbage spot {} links to no object to show while someone sits "
                                      "(the spot's ItemPlacer.Placer is not set)",
                                      which, s.where(spot)));
@@ -488,10 +488,10 @@ void checkSeats(Scene& s) {
             const glm::vec3 p = seat->gameObject()->position();
             if (!inTrigger(*t->gameObject(), p, any)) {
                 if (!any) {
-                    s.report("seats", t, "the table has no trigger volume (a collider with isTrigger on its object)");
+                    s.report(t, "the table has no trigger volume (a collider with isTrigger on its object)");
                     break;
                 }
-                s.report("seats", t,
+                s.report(t,
                          fmt::format("{} at {} lies outside the table's trigger volume: a customer sent there is never "
                                      "seated",
                                      which, vecText(p)));
@@ -508,13 +508,12 @@ void checkRegister(Scene& s) {
         bool any = false;
         if (inTrigger(*r->gameObject(), spot->position(), any)) continue;
         if (!any)
-            s.report("register", r, "the register has no trigger volume (a collider with isTrigger on its object)");
+            s.report(r, "the register has no trigger volume (a collider with isTrigger on its object)");
         else
-            s.report(
-                "register", r,
-                fmt::format("CasierPlacer ({}) at {} lies outside the register's trigger volume: the cashier would "
-                            "stand there and never serve",
-                            s.where(spot), vecText(spot->position())));
+            s.report(r,
+                     fmt::format("CasierPlacer ({}) at {} lies outside the register's trigger volume: the cashier "
+                                 "would stand there and never serve",
+                                 s.where(spot), vecText(spot->position())));
     }
 }
 
@@ -531,14 +530,14 @@ void checkReachable(Scene& s) {
     NavBuildInput in;
     for (const NavSurface* n : s.all<NavSurface>()) (n->obstacle ? in.obstacles : in.walkable).push_back(n->worldBox());
     if (in.walkable.empty()) {
-        s.report("reachable", level,
+        s.report(level,
                  "the level has no walkable floor (a NavSurface that is no obstacle): nobody can walk");
         return;
     }
     std::string error;
     std::unique_ptr<NavMesh> mesh = NavMesh::build(in, error);
     if (!mesh) {
-        s.report("reachable", level, "the navigation mesh cannot be built: " + error);
+        s.report(level, "the navigation mesh cannot be built: " + error);
         return;
     }
 
@@ -616,7 +615,7 @@ void checkReachable(Scene& s) {
         const glm::vec3 p = from.at->position();
         glm::vec3 snapped;
         if (!mesh->nearestPoint(p, snapped)) {
-            s.report("reachable", from.at,
+            s.report(from.at,
                      fmt::format("{} at {} has no walkable floor within reach: nobody can walk from there", from.what,
                                  vecText(p)));
             continue;
@@ -655,7 +654,7 @@ void checkReachable(Scene& s) {
     for (auto& [marker, spots] : queueFails) std::sort(spots.begin(), spots.end());
     for (const auto& [t, message] : found) {
         if (!t->queueSpot) {
-            s.report("reachable", t->at, message);
+            s.report(t->at, message);
             continue;
         }
         std::vector<int>& spots = queueFails[t->at];
@@ -669,7 +668,7 @@ void checkReachable(Scene& s) {
                                                                    : fmt::format("{} to {}", spots[i], spots[j]));
             i = j;
         }
-        s.report("reachable", t->at,
+        s.report(t->at,
                  others.empty()
                      ? message
                      : message + "; the same goes for queue spot" + (spots.size() > 2 ? "s " : " ") + others);
@@ -697,21 +696,20 @@ void checkItemTemplates(Scene& s) {
                                (item->ItemType == ItemType::Figure && dynamic_cast<const Figure*>(item)) ||
                                (item->ItemType == ItemType::Garbage && dynamic_cast<const Garbage*>(item));
         if (!classFits)
-            s.report(
-                "item templates", pools,
-                fmt::format("Items[{}] (template \"{}\") says ItemType {} but is a {}: the pools pick by the class, "
-                            "so asking for one kind would hand out another",
-                            i, pools->Items[i]->id, kindName(item->ItemType), item->typeName()));
+            s.report(pools,
+                     fmt::format("Items[{}] (template \"{}\") says ItemType {} but is a {}: the pools pick by the "
+                                 "class, so asking for one kind would hand out another",
+                                 i, pools->Items[i]->id, kindName(item->ItemType), item->typeName()));
     }
     for (const auto& [kind, who] : users) {
         if (kind == ItemType::None) {
-            for (const std::string& w : who) s.report("item templates", pools, w + " uses the kind None");
+            for (const std::string& w : who) s.report(pools, w + " uses the kind None");
             continue;
         }
         if (covered.count(kind)) continue;
         std::string list;
         for (const std::string& w : who) list += (list.empty() ? "" : ", ") + w;
-        s.report("item templates", pools,
+        s.report(pools,
                  fmt::format("no template in Items is of kind {}, which {} uses: nothing of that kind is ever made",
                              kindName(kind), list));
     }
@@ -730,7 +728,7 @@ void checkTutorial(Scene& s) {
             walk(pile);
             const int worth = static_cast<int>(bills.size()) * Money::MoneyAmount;
             if (worth != TutorialManager::kStartingMoney)
-                s.report("tutorial", pile,
+                s.report(pile,
                          fmt::format("the tutorial's starting pile is worth {} ({} bills of {}); the tutorial moves on "
                                      "at exactly {}",
                                      worth, bills.size(), Money::MoneyAmount, TutorialManager::kStartingMoney));
@@ -738,36 +736,36 @@ void checkTutorial(Scene& s) {
                 bool any = false;
                 inTrigger(*m->gameObject(), m->gameObject()->position(), any);
                 if (!any)
-                    s.report("tutorial", m, "a bill of the starting pile has no trigger volume: it can't be picked up");
+                    s.report(m, "a bill of the starting pile has no trigger volume: it can't be picked up");
                 else if (!m->PickupVolume)
-                    s.report("tutorial", m, "a bill of the starting pile has no PickupVolume");
+                    s.report(m, "a bill of the starting pile has no PickupVolume");
             }
         }
         const GameObject* shelfObj = t->BookShelf.get();
         const GameObject* machineObj = t->ComicMachine.get();
         const Shelf* shelf = shelfObj ? shelfObj->getComponent<Shelf>() : nullptr;
         const Machine* machine = machineObj ? machineObj->getComponent<Machine>() : nullptr;
-        if (shelfObj && !shelf) s.report("tutorial", t, "BookShelf (" + s.where(shelfObj) + ") carries no Shelf");
+        if (shelfObj && !shelf) s.report(t, "BookShelf (" + s.where(shelfObj) + ") carries no Shelf");
         if (machineObj && !machine)
-            s.report("tutorial", t, "ComicMachine (" + s.where(machineObj) + ") carries no Machine");
+            s.report(t, "ComicMachine (" + s.where(machineObj) + ") carries no Machine");
         if (const GameObject* r = t->CashRegister.get(); r && !r->getComponent<CashRegister>())
-            s.report("tutorial", t, "CashRegister (" + s.where(r) + ") carries no CashRegister");
+            s.report(t, "CashRegister (" + s.where(r) + ") carries no CashRegister");
         if (shelf && machine) {
             const int price = (shelf->CurrentState == InteractableState::Passive ? shelf->Cost : 0) +
                               (machine->CurrentState == InteractableState::Passive ? machine->Cost : 0);
             if (price > TutorialManager::kStartingMoney)
-                s.report("tutorial", t,
+                s.report(t,
                          fmt::format("the tutorial's shelf and machine cost {} together, more than the {} it gives",
                                      price, TutorialManager::kStartingMoney));
         }
         // First frames run in scene order; a station shown only later by a purchase starts later.
         const int tutorialAt = s.orderOf(t->gameObject());
         if (shelf && Scene::shownAtStart(shelfObj) && s.orderOf(shelfObj) < tutorialAt)
-            s.report("tutorial", t,
+            s.report(t,
                      "the tutorial's shelf comes before the tutorial's object in the file: its restore would run the "
                      "tutorial's handlers before a finished tutorial switches itself off");
         if (shelf && machine && Scene::shownAtStart(machineObj) && s.orderOf(machineObj) < s.orderOf(shelfObj))
-            s.report("tutorial", t,
+            s.report(t,
                      "the tutorial's machine comes before its shelf in the file: a resumed tutorial would end on the "
                      "wrong step");
     }
@@ -779,11 +777,11 @@ void checkTimings(Scene& s) {
     const auto pads = s.all<UpgradeMachine>();
     for (const Machine* m : s.all<Machine>()) {
         if (!(m->_removeItemDuration > 0.0f))
-            s.report("timings", m,
+            s.report(m,
                      fmt::format("Machine._removeItemDuration is {:g} s: its hand-over needs a period above 0",
                                  m->_removeItemDuration));
         if (m->_produceItemDuration < kShortestProduceItem) {
-            s.report("timings", m,
+            s.report(m,
                      fmt::format("Machine._produceItemDuration is {} s: production needs an interval of at least {} s",
                                  m->_produceItemDuration, kShortestProduceItem));
             continue;
@@ -796,7 +794,7 @@ void checkTimings(Scene& s) {
                 if (from >= pad->UpgradeCount) ++cuts;
             const int last = m->_produceItemDuration - 2 * cuts;
             if (last < kShortestProduceItem)
-                s.report("timings", m,
+                s.report(m,
                          fmt::format("Machine._produceItemDuration is {} s; its upgrade pad {} takes 2 s off {}, "
                                      "leaving {} s: below {} s the upgrades bought make it no faster",
                                      m->_produceItemDuration, s.where(pad), cuts == 2 ? "twice" : "once", last,
@@ -805,7 +803,7 @@ void checkTimings(Scene& s) {
     }
     for (const LevelManager* l : s.all<LevelManager>())
         if (!(l->CustomerDelayTime > 0.0f))
-            s.report("timings", l,
+            s.report(l,
                      fmt::format("LevelManager.CustomerDelayTime is {:g} s: customers arrive every CustomerDelayTime "
                                  "seconds, which must be above 0",
                                  l->CustomerDelayTime));
@@ -892,7 +890,7 @@ void checkUnlockChain(Scene& s) {
                               m.station == pad->Machine.get() && !play.bought(i) &&
                               !(m.boughtAtStart && play.shows(m.station->gameObject()))) {
                               early.insert(pad);
-                              s.report("unlock chain", pad,
+                              s.report(pad,
                                        "this upgrade pad shows before its machine " + s.where(pad->Machine.get()) +
                                            " is bought: show it through the machine's NextObject");
                           }
@@ -901,11 +899,10 @@ void checkUnlockChain(Scene& s) {
               });
     for (const Pad& p : play.pads())
         if (!play.shows(p.station->gameObject()))
-            s.report(
-                "unlock chain", p.station,
-                fmt::format("this {} never shows: it (or a parent) starts switched off and no purchase switches it "
-                            "on through NextObject",
-                            p.station->typeName()));
+            s.report(p.station,
+                     fmt::format("this {} never shows: it (or a parent) starts switched off and no purchase switches "
+                                 "it on through NextObject",
+                                 p.station->typeName()));
 }
 
 // A card buyer with no active table waits at the head of the queue for good: no card shelf may
@@ -921,7 +918,7 @@ void checkCardShelves(Scene& s) {
                   if (tableActive) return false;
                   for (const Pad& p : play.pads())
                       if (p.isCardShelf && play.shows(p.station->gameObject()) && reported.insert(p.station).second)
-                          s.report("card shelves", p.station,
+                          s.report(p.station,
                                    "this GameCard shelf can be bought while no game table is active: its card buyers "
                                    "would wait at the register's queue for good");
                   return true;
@@ -934,20 +931,18 @@ void checkPools(Scene& s) {
     for (const ObjectPoolingManager* pools : s.all<ObjectPoolingManager>()) {
         if (const GameObject* money = s.copyOf(pools->MoneyTemplate)) {
             const Money* m = money->getComponentInChildren<Money>(true);
-            if (m && !m->PickupVolume) s.report("pools", m, "the collectable bill (MoneyTemplate) has no PickupVolume");
+            if (m && !m->PickupVolume) s.report(m, "the collectable bill (MoneyTemplate) has no PickupVolume");
             bool any = false;
             if (m) inTrigger(*m->gameObject(), m->gameObject()->position(), any);
             if (m && !any)
-                s.report("pools", m,
-                         "the collectable bill (MoneyTemplate) has no trigger volume: no one can pick it up");
+                s.report(m, "the collectable bill (MoneyTemplate) has no trigger volume: no one can pick it up");
         }
         for (const auto& tmpl : pools->CustomerTemplates)
             if (const GameObject* copy = s.copyOf(tmpl))
                 if (const Customer* c = copy->getComponentInChildren<Customer>(true); c && c->ItemCapacity < 1)
-                    s.report(
-                        "pools", c,
-                        fmt::format("a customer look with ItemCapacity {}: a customer wants 1 to ItemCapacity items",
-                                    c->ItemCapacity));
+                    s.report(c, fmt::format("a customer look with ItemCapacity {}: a customer wants 1 to ItemCapacity "
+                                            "items",
+                                            c->ItemCapacity));
     }
 }
 
@@ -961,7 +956,7 @@ void checkSprites(Scene& s) {
         return list;
     }();
     auto bad = [&](const Component* c, const std::string& field, const std::string& name) {
-        s.report("sprites", c,
+        s.report(c,
                  name.empty()
                      ? fmt::format("{} is empty: it names no picture (the game's are {})", field, known)
                      : fmt::format("{} \"{}\" names no picture of the game (its pictures are {})", field, name, known));
@@ -985,7 +980,7 @@ struct NamedCheck {
     void (*run)(Scene&);
 };
 
-// In the order they run; each reports under its name.
+// In the order they run; what each reports goes under its name.
 constexpr NamedCheck kChecks[] = {
     {"ids", checkIds},
     {"references", checkReferences},
@@ -1026,7 +1021,10 @@ std::vector<LevelProblem> checkScene(const json* doc, const std::string& file, F
     } else if (!s.load(*doc)) {
         return std::move(s.problems());
     }
-    for (const NamedCheck& c : kChecks) c.run(s);
+    for (const NamedCheck& c : kChecks) {
+        s.startCheck(c.name);
+        c.run(s);
+    }
     if (facts) {
         facts->loaded = true;
         facts->isLevel = s.first<LevelManager>() != nullptr;
