@@ -788,11 +788,13 @@ void checkTimings(Scene& s) {
         }
         for (const UpgradeMachine* pad : pads) {
             if (pad->Machine.get() != m) continue;
-            // The levels whose purchase takes 2 s off: from 1 to 2 and from 3 to 4.
-            int cuts = 0;
-            for (int from : {1, 3})
-                if (from >= pad->UpgradeCount) ++cuts;
-            const int last = m->_produceItemDuration - 2 * cuts;
+            // The levels the pad has still to sell, as it sells them (below level 1 nothing changes).
+            int cuts = 0, last = m->_produceItemDuration;
+            for (int from = std::max(pad->UpgradeCount, 0); from < UpgradeMachine::kTopLevel; ++from)
+                if (const int f = pad->PurchaseFrom(from).ProduceItem; f != 0) {
+                    ++cuts;
+                    last += f;
+                }
             if (last < kShortestProduceItem)
                 s.report(m,
                          fmt::format("Machine._produceItemDuration is {} s; its upgrade pad {} takes 2 s off {}, "
