@@ -67,6 +67,13 @@ const char* kindName(ItemType t) {
     return row ? row->name : "?";
 }
 
+/// Every component of class T on `o` and under it, depth first.
+template <class T>
+void collect(const GameObject* o, std::vector<T*>& out) {
+    for (T* c : o->getComponents<T>()) out.push_back(c);
+    for (const GameObject* ch : o->children()) collect<T>(ch, out);
+}
+
 // ---- the scene being checked -------------------------------------------------------------------
 
 /// One scene file built as the loader builds it, with a copy of each of its templates beside
@@ -193,12 +200,6 @@ public:
 
 private:
     std::string sceneName() const { return std::filesystem::path(file_).stem().string(); }
-
-    template <class T>
-    static void collect(GameObject* o, std::vector<T*>& out) {
-        for (T* c : o->getComponents<T>()) out.push_back(c);
-        for (GameObject* ch : o->children()) collect<T>(ch, out);
-    }
 
     static json renamedCopy(const json& t, const std::string& templateId) {
         std::unordered_set<std::string> own;
@@ -721,11 +722,7 @@ void checkTutorial(Scene& s) {
     for (const TutorialManager* t : s.all<TutorialManager>()) {
         if (const GameObject* pile = t->Money.get()) {
             std::vector<const Money*> bills;
-            std::function<void(const GameObject*)> walk = [&](const GameObject* o) {
-                for (const Money* m : o->getComponents<Money>()) bills.push_back(m);
-                for (const GameObject* c : o->children()) walk(c);
-            };
-            walk(pile);
+            collect(pile, bills);
             const int worth = static_cast<int>(bills.size()) * Money::MoneyAmount;
             if (worth != TutorialManager::kStartingMoney)
                 s.report(pile,
