@@ -310,24 +310,14 @@ std::string levelsDigest(const std::string& dir) {
     return buf;
 }
 
-std::string buttonPath(const UiButton& button) {
-    std::vector<const std::string*> names;
-    for (const GameObject* o = button.gameObject(); o; o = o->parent()) names.push_back(&o->name());
-    std::string path;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
-        if (!path.empty()) path += '/';
-        path += **it;
-    }
-    return path;
-}
-
 namespace {
 
-// The buttons with this path, in scene order, hidden ones too.
+// The buttons whose object has this path, in scene order, hidden ones too.
 std::vector<UiButton*> buttonsAt(Engine& engine, const std::string& path) {
+    const std::string name = path.substr(path.rfind('/') + 1);
     std::vector<UiButton*> out;
     for (UiButton* b : engine.findObjectsOfType<UiButton>(true))
-        if (b->gameObject()->name() == path.substr(path.rfind('/') + 1) && buttonPath(*b) == path) out.push_back(b);
+        if (b->gameObject()->name() == name && b->gameObject()->path() == path) out.push_back(b);
     return out;
 }
 
@@ -361,7 +351,7 @@ void Recorder::listen(Engine& engine) {
         Recording::Input in;
         in.kind = Recording::Input::Kind::Tap;
         in.frame = engine.clock().frame;
-        in.path = buttonPath(b);
+        in.path = b.gameObject()->path();
         const auto same = buttonsAt(engine, in.path);
         in.ordinal = static_cast<int>(std::find(same.begin(), same.end(), &b) - same.begin());
         write(Recording::inputText(in));

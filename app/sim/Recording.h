@@ -11,7 +11,6 @@
 
 namespace sp {
 class Engine;
-class UiButton;
 class UiJoystick;
 }  // namespace sp
 
@@ -76,9 +75,6 @@ struct Recording {
 /// A digest (FNV-1a, 64 bits, in hex) of the scene files (*.json) of a levels folder: their
 /// names and bytes, in name order. Empty when the folder can't be read.
 std::string levelsDigest(const std::string& dir);
-
-/// A button's path: its object's names from the scene root, '/'-separated.
-std::string buttonPath(const UiButton& button);
 
 /// The joystick a record is about: the scene's first (hidden ones too), found once and again only
 /// when it is gone, since looking through the scene every frame would cost more than the frame.
