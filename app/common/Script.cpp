@@ -90,17 +90,7 @@ std::string printable(const std::string& text) {
     return out;
 }
 
-namespace {
-
-// A word of the script in a message: quoted, control characters escaped.
-std::string inQuotes(const std::string& word) {
-    std::string q = printable(word);
-    q.insert(q.begin(), '"');
-    q.push_back('"');
-    return q;
-}
-
-}  // namespace
+std::string inQuotes(const std::string& text) { return '"' + printable(text) + '"'; }
 
 std::optional<Script> Script::parse(const std::string& text, const std::string& name, std::string& error) {
     Script s;

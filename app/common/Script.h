@@ -106,6 +106,8 @@ private:
 /// `text` with control characters (and DEL) written as \xNN, so a message can quote a file
 /// without handing the terminal raw control codes.
 std::string printable(const std::string& text);
+/// printable(text) in double quotes: a word of a file, as a message quotes it.
+std::string inQuotes(const std::string& text);
 
 /// Writes the game's state dump (game::StateDump, indented, one JSON document) to `file`.
 /// False, with `why` ("cannot write the state dump FILE: reason"), when it cannot.

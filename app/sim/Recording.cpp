@@ -15,6 +15,8 @@
 
 namespace sp::sim {
 
+using app::inQuotes;
+
 namespace {
 
 constexpr const char* kMagic = "stackshop-record";
@@ -113,13 +115,6 @@ std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
     for (std::string w; in >> w;) out.push_back(w);
     return out;
-}
-
-std::string inQuotes(const std::string& word) {
-    std::string q = app::printable(word);
-    q.insert(q.begin(), '"');
-    q.push_back('"');
-    return q;
 }
 
 }  // namespace
