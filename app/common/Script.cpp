@@ -17,15 +17,12 @@
 namespace sp::app {
 
 std::optional<Script> Script::load(const std::string& path, std::string& error) {
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) {
+    const std::optional<std::string> text = readFile(path);
+    if (!text) {
         error = printable(path) + ": cannot read the script";
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path, error);
+    return parse(*text, path, error);
 }
 
 namespace {
@@ -245,16 +242,33 @@ Script::Actions Script::Actions::standard(std::string program, std::string scrip
     return a;
 }
 
-bool writeStateDump(Engine& engine, const std::string& file, std::string& why) {
+std::optional<std::string> readFile(const std::string& path) {
+    std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, ec)) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string cannotWrite(const std::string& what, const std::string& file) {
+    return "cannot write the " + what + " " + printable(file) + (errno ? std::string(": ") + std::strerror(errno) : "");
+}
+
+bool writeFile(const std::string& file, const std::string& text, const std::string& what, std::string& why) {
     errno = 0;
-    std::ofstream out(file);
-    if (out) out << game::StateDump(engine).dump(2) << "\n";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out) out << text;
     if (out) out.close();
     if (!out) {
-        why = "cannot write the state dump " + printable(file) + (errno ? std::string(": ") + std::strerror(errno) : "");
+        why = cannotWrite(what, file);
         return false;
     }
     return true;
+}
+
+bool writeStateDump(Engine& engine, const std::string& file, std::string& why) {
+    return writeFile(file, game::StateDump(engine).dump(2) + "\n", "state dump", why);
 }
 
 void killNow() {

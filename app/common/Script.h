@@ -109,6 +109,14 @@ std::string printable(const std::string& text);
 /// printable(text) in double quotes: a word of a file, as a message quotes it.
 std::string inQuotes(const std::string& text);
 
+/// The whole of the file `path`, byte for byte; nullopt when it can't be read (or is a folder).
+std::optional<std::string> readFile(const std::string& path);
+/// "cannot write the WHAT FILE", and the system's reason when errno holds one (clear errno
+/// before the writing).
+std::string cannotWrite(const std::string& what, const std::string& file);
+/// Writes `text` as the whole of `file`. False, with `why` (cannotWrite), when it cannot.
+bool writeFile(const std::string& file, const std::string& text, const std::string& what, std::string& why);
+
 /// Writes the game's state dump (game::StateDump, indented, one JSON document) to `file`.
 /// False, with `why` ("cannot write the state dump FILE: reason"), when it cannot.
 bool writeStateDump(Engine& engine, const std::string& file, std::string& why);

@@ -1,11 +1,8 @@
 #include "app/sim/Plot.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -218,15 +215,7 @@ std::string economySvg(const Report& report, double endTime) {
 }
 
 bool writeEconomyPlot(const Report& report, double endTime, const std::string& file, std::string& why) {
-    errno = 0;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out << economySvg(report, endTime);
-    if (out) out.close();
-    if (!out) {
-        why = "cannot write the plot " + app::printable(file) + (errno ? std::string(": ") + std::strerror(errno) : "");
-        return false;
-    }
-    return true;
+    return app::writeFile(file, economySvg(report, endTime), "plot", why);
 }
 
 }  // namespace sp::sim

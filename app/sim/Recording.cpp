@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -140,15 +139,12 @@ std::string Recording::endText(std::uint64_t frames, Ending ending) {
 }
 
 std::optional<Recording> Recording::load(const std::string& path, std::string& error) {
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) {
+    const std::optional<std::string> text = app::readFile(path);
+    if (!text) {
         error = app::printable(path) + ": cannot read the record";
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path, error);
+    return parse(*text, path, error);
 }
 
 std::optional<Recording> Recording::parse(const std::string& text, const std::string& name, std::string& error) {
@@ -293,12 +289,9 @@ std::string levelsDigest(const std::string& dir) {
         }
     };
     for (const auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
         mix(f.filename().string());
         mix(std::string(1, '\0'));
-        mix(ss.str());
+        mix(app::readFile(f.string()).value_or(""));
     }
     char buf[20];
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
@@ -333,7 +326,7 @@ bool Recorder::open(const std::string& file, const Recording& header, std::strin
     out_.open(file, std::ios::binary | std::ios::trunc);
     if (out_) out_ << header.headerText();
     if (!out_) {
-        why = "cannot write the record " + app::printable(file) + (errno ? std::string(": ") + std::strerror(errno) : "");
+        why = app::cannotWrite("record", file);
         return false;
     }
     return true;
@@ -373,7 +366,7 @@ bool Recorder::finish(std::uint64_t frames, Recording::Ending ending, std::strin
     errno = 0;
     out_.close();
     if (!out_) {
-        why = "cannot write the record " + app::printable(file_) + (errno ? std::string(": ") + std::strerror(errno) : "");
+        why = app::cannotWrite("record", file_);
         return false;
     }
     return true;
