@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
 
 #include "app/common/Script.h"
 #include "platform/Engine.h"
@@ -29,12 +30,11 @@ const char* endingName(Recording::Ending e) {
     return "time";
 }
 
-// Names and keys as one word: bytes that would split or garble a line, and '%' itself, as %XX
-// ('/' too inside a path's names, which '/' separates).
-std::string escape(const std::string& text, bool slash) {
+// Names and keys as one word: bytes that would split or garble a line, and '%' itself, as %XX.
+std::string escape(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
-        if (c <= ' ' || c == '%' || c == 0x7f || (slash && c == '/')) {
+        if (c <= ' ' || c == '%' || c == 0x7f) {
             char buf[4];
             std::snprintf(buf, sizeof buf, "%%%02X", c);
             out += buf;
@@ -59,18 +59,6 @@ bool unescape(const std::string& word, std::string& out) {
         i += 2;
     }
     return true;
-}
-
-std::string escapePath(const std::string& path) {
-    std::string out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t slash = path.find('/', start);
-        out += escape(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start), true);
-        if (slash == std::string::npos) return out;
-        out += '/';
-        start = slash + 1;
-    }
 }
 
 std::string fmtFloat(float f) {
@@ -125,13 +113,13 @@ std::string Recording::headerText() const {
     s += "seed " + std::to_string(seed) + "\n";
     s += "levels " + levels + "\n";
     s += "save " + std::to_string(save.size()) + "\n";
-    for (const auto& [key, value] : save) s += std::to_string(value) + " " + escape(key, false) + "\n";
+    for (const auto& [key, value] : save) s += std::to_string(value) + " " + escape(key) + "\n";
     return s;
 }
 
 std::string Recording::inputText(const Input& in) {
     if (in.kind == Input::Kind::Stick) return std::to_string(in.frame) + " stick " + fmtFloat(in.h) + " " + fmtFloat(in.v) + "\n";
-    return std::to_string(in.frame) + " tap " + std::to_string(in.ordinal) + " " + escapePath(in.path) + "\n";
+    return std::to_string(in.frame) + " tap " + std::to_string(in.ordinal) + " " + escape(in.path) + "\n";
 }
 
 std::string Recording::endText(std::uint64_t frames, Ending ending) {
@@ -239,21 +227,9 @@ std::optional<Recording> Recording::parse(const std::string& text, const std::st
         } else if (w[1] == "tap") {
             std::uint64_t ord = 0;
             if (w.size() != 4 || !readCount(w[2], 1000000, ord)) return fail("tap needs an ordinal and a button path, got " + inQuotes(line));
-            std::string path, part;
-            std::size_t start = 0;
-            const std::string& p = w[3];
-            for (;;) {
-                const std::size_t slash = p.find('/', start);
-                if (!unescape(p.substr(start, slash == std::string::npos ? std::string::npos : slash - start), part))
-                    return fail("a broken %XX escape in " + inQuotes(p));
-                path += part;
-                if (slash == std::string::npos) break;
-                path += '/';
-                start = slash + 1;
-            }
+            if (!unescape(w[3], in.path)) return fail("a broken %XX escape in " + inQuotes(w[3]));
             in.kind = Input::Kind::Tap;
             in.ordinal = static_cast<int>(ord);
-            in.path = std::move(path);
         } else if (w[1] == "end") {
             if (w.size() != 3) return fail("expected \"FRAMES end time|quit|kill\", got " + inQuotes(line));
             if (w[2] == "time") rec.ending = Ending::Time;
@@ -300,12 +276,13 @@ std::string levelsDigest(const std::string& dir) {
 
 namespace {
 
-// The buttons whose object has this path, in scene order, hidden ones too.
+// The buttons whose object has this path, in scene order, hidden ones too. A path can only be
+// one that ends in the object's name, which is cheaper to compare than to build every path.
 std::vector<UiButton*> buttonsAt(Engine& engine, const std::string& path) {
-    const std::string name = path.substr(path.rfind('/') + 1);
     std::vector<UiButton*> out;
     for (UiButton* b : engine.findObjectsOfType<UiButton>(true))
-        if (b->gameObject()->name() == name && b->gameObject()->path() == path) out.push_back(b);
+        if (std::string_view(path).ends_with(b->gameObject()->name()) && b->gameObject()->path() == path)
+            out.push_back(b);
     return out;
 }
 

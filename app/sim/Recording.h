@@ -36,9 +36,9 @@ namespace sp::sim {
 /// frames ran; the end frame's, after the last). The joystick keeps its last "stick" until the
 /// next one: a run that never moved it has none. Stick values are written with 9 significant
 /// digits, so a float reads back exactly. A clicked button is named by its object's path from
-/// the scene root and its ordinal among the buttons of that path in scene order (0 for the
-/// first). Names and keys write bytes below '!', '%' and DEL as %XX ('/' too, inside a path's
-/// names). A line starting with '#' is a comment.
+/// the scene root (GameObject::path) and its ordinal among the buttons of that path in scene
+/// order (0 for the first). Paths and keys write bytes below '!', '%' and DEL as %XX. A line
+/// starting with '#' is a comment.
 struct Recording {
     static constexpr int kVersion = 1;
 
