@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,12 +16,6 @@ namespace {
 
 class DeterminismTest : public sp::game::testing::SimRunFixture {
 protected:
-    std::string text(const std::string& name) const {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
     /// The tutorial round on the tutorial level: customers come, want random amounts, pay.
     std::string tutorialArgs() {
         levelsWithTestLevel("Tutorial.json");

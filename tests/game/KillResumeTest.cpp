@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -30,15 +29,11 @@ protected:
     /// notes every station that has a price, with its full price.
     void useLevel(const std::string& level) {
         if (level.empty()) {
-            std::ifstream in(std::filesystem::path(STACKSHOP_SOURCE_DIR) / "levels" / "Store.json");
-            std::stringstream ss;
-            ss << in.rdbuf();
-            levelsWith(ss.str());
+            levelsWith(fileText(std::filesystem::path(STACKSHOP_SOURCE_DIR) / "levels" / "Store.json"));
         } else {
             levelsWithTestLevel(level);
         }
-        std::ifstream in(dir / "levels" / "Store.json");
-        const json scene = json::parse(in);
+        const json scene = read("levels/Store.json");
         std::function<void(const json&)> walk = [&](const json& o) {
             for (const json& c : o.value("components", json::array()))
                 if (c.contains("Cost") && c["Cost"].get<int>() > 0) prices[o["name"]] = {c["type"], c["Cost"]};

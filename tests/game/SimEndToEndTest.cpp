@@ -197,11 +197,7 @@ TEST_F(SimEndToEndTest, CheckLevelsListsEachProblemWithItsFileAndObject) {
     EXPECT_NE(out.find("are clean"), std::string::npos) << out;
 
     // Without a folder it checks the --levels one.
-    std::string store;
-    {
-        std::ifstream in(dir / "levels" / "Store.json");
-        store.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string store = text("levels/Store.json");
     const std::size_t at = store.find("\"ID\": 2");  // the card shelf's
     ASSERT_NE(at, std::string::npos);
     write("levels/Store.json", store.replace(at, 7, "\"ID\": 1"));

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,10 +114,7 @@ TEST_F(SimReportTest, AHireAndAStaffUpgradeAreStaffHiredAndPurchases) {
 TEST_F(SimReportTest, ThePlotDrawsTheBalanceAndAMarkerForEachPurchase) {
     levelsWithTestLevel("Tutorial.json");
     const json r = report(sp::game::testing::tutorialRoute(), "--plot " + path("economy.svg"));
-    std::ifstream in(dir / "economy.svg");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string svg = ss.str();
+    const std::string svg = text("economy.svg");
     ASSERT_EQ(svg.rfind("<svg ", 0), 0u) << svg.substr(0, 200);
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
     for (const char* label : {">balance<", ">income per minute<", "game time (seconds)"})

@@ -29,6 +29,15 @@ protected:
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
     void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
+    /// The bytes of `file` (empty when it can't be read).
+    static std::string fileText(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    /// The bytes of the file `name` here.
+    std::string text(const std::string& name) const { return fileText(dir / name); }
     nlohmann::json read(const std::string& name) const {
         std::ifstream in(dir / name);
         return nlohmann::json::parse(in);
@@ -45,10 +54,7 @@ protected:
     }
     /// levelsWith one of the test levels in tests/game/levels (`file` is its name there).
     std::string levelsWithTestLevel(const std::string& file) const {
-        std::ifstream in(std::filesystem::path(STACKSHOP_SOURCE_DIR) / "tests" / "game" / "levels" / file);
-        std::stringstream level;
-        level << in.rdbuf();
-        return levelsWith(level.str());
+        return levelsWith(fileText(std::filesystem::path(STACKSHOP_SOURCE_DIR) / "tests" / "game" / "levels" / file));
     }
     /// Plays `script` (written to script.txt) on the levels folder and the save ("save.sqlite")
     /// here; returns the runner's exit code.
@@ -60,15 +66,8 @@ protected:
     int run(const std::string& args, std::string* err = nullptr, std::string* out = nullptr) const {
         const std::string errFile = path("stderr.txt"), outFile = path("stdout.txt");
         const int status = std::system((kSim + " " + args + " >" + outFile + " 2>" + errFile).c_str());
-        const auto slurp = [](const std::string& file, std::string* to) {
-            if (!to) return;
-            std::ifstream in(file);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            *to = ss.str();
-        };
-        slurp(errFile, err);
-        slurp(outFile, out);
+        if (err) *err = fileText(errFile);
+        if (out) *out = fileText(outFile);
         if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
         if (WIFEXITED(status) && WEXITSTATUS(status) > 128) return WEXITSTATUS(status);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
