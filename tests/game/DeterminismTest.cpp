@@ -67,6 +67,16 @@ TEST_F(DeterminismTest, ARecordPlayedBackDumpsTheSameStateAndRecordsItselfAgain)
     EXPECT_EQ(run("--fresh --script " + path("kill.txt") + " --record " + path("killed.rec")), 128 + SIGKILL);
     EXPECT_NE(text("killed.rec").find("\n150 end kill\n"), std::string::npos) << text("killed.rec");
     EXPECT_EQ(run("--replay " + path("killed.rec")), 0);
+
+    // A button whose name holds a '/' is found again: its path is not cut at the name's '/'.
+    std::string menu = fileText(std::filesystem::path(STACKSHOP_SOURCE_DIR) / "levels" / "Main.json");
+    const std::size_t button = menu.find("\"name\": \"BtnTapToStart\"");
+    ASSERT_NE(button, std::string::npos);
+    write("levels/Main.json", menu.replace(button, 23, "\"name\": \"Btn/TapToStart\""));
+    write("slash.txt", "1 tap Btn/TapToStart\n2 quit\n");
+    ASSERT_EQ(run("--levels " + path("levels") + " --script " + path("slash.txt") + " --record " + path("slash.rec")), 0);
+    EXPECT_NE(text("slash.rec").find("/Btn/TapToStart\n"), std::string::npos) << text("slash.rec");
+    EXPECT_EQ(run("--levels " + path("levels") + " --replay " + path("slash.rec"), &err), 0) << err;
 }
 
 // The bot on the store the game ships: what it does depends on nothing but what it sees, so its
