@@ -41,7 +41,7 @@ const char* SimOptions::usage() {
 
 std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args, std::string& error) {
     SimOptions o;
-    bool sawSave = false, sawFresh = false, sawReport = false;
+    bool sawSave = false, sawReport = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -62,7 +62,6 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
             sawSave = true;
             o.fresh = false;
         } else if (a == "--fresh") {
-            sawFresh = true;
             o.freshGiven = true;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
@@ -118,7 +117,7 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
-    if (sawSave && sawFresh) {
+    if (sawSave && o.freshGiven) {
         error = "--save and --fresh exclude each other";
         return std::nullopt;
     }
@@ -161,7 +160,7 @@ std::optional<SimOptions> SimOptions::parse(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
-    if (o.checkLevels && (sawSave || sawFresh || o.seedGiven || o.secondsGiven || !o.script.empty() ||
+    if (o.checkLevels && (sawSave || o.freshGiven || o.seedGiven || o.secondsGiven || !o.script.empty() ||
                           !o.dumpState.empty() || !o.record.empty() || !o.replay.empty() || !o.plot.empty() ||
                           sawReport)) {
         error = "--check-levels only checks the scene files: it takes none of the options of a run";
