@@ -58,19 +58,9 @@ void Report::attach(Engine& engine) {
 
     events.OnCustomerSpawned.add([this, now](const game::Customer& c) {
         ++spawned_;
-        Visit& v = visit(c);
-        closeWait(v, now());  // a customer sent on before its last visit was over
-        v.since = now();
-        v.queued = false;
-        v.open = true;
+        openWait(visit(c), now(), false);
     });
-    events.OnCustomerQueued.add([this, now](const game::Customer& c) {
-        Visit& v = visit(c);
-        closeWait(v, now());
-        v.since = now();
-        v.queued = true;
-        v.open = true;
-    });
+    events.OnCustomerQueued.add([this, now](const game::Customer& c) { openWait(visit(c), now(), true); });
     events.OnCustomerServed.add([this, now](const game::Customer& c) {
         ++served_;
         closeWait(visit(c), now());
@@ -94,6 +84,13 @@ void keepLonger(Report::Wait& w, double seconds, const char* what) {
 }
 
 }  // namespace
+
+void Report::openWait(Visit& v, double now, bool queued) {
+    closeWait(v, now);  // the wait before, or a customer sent on before its last visit was over
+    v.since = now;
+    v.queued = queued;
+    v.open = true;
+}
 
 void Report::closeWait(Visit& v, double now) {
     if (!v.open) return;

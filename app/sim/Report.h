@@ -90,6 +90,8 @@ private:
         bool open = false;
     };
     Visit& visit(const game::Customer& c);
+    /// A wait begins now: for checkout when `queued`, else for the items.
+    void openWait(Visit& v, double now, bool queued);
     void closeWait(Visit& v, double now);
 
     Engine* engine_ = nullptr;
