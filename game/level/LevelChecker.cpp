@@ -845,8 +845,15 @@ public:
             if (!o->activeSelf() && !switchedOn_.count(o)) return false;
         return true;
     }
-    bool bought(std::size_t i) const { return bought_[i]; }
     const std::vector<Pad>& pads() const { return pads_; }
+    /// Whether the pad of `station` is bought by this round: bought before, or bought from the
+    /// start and shown (true for a station that is no pad).
+    bool owned(const Component* station) const {
+        for (std::size_t i = 0; i < pads_.size(); ++i)
+            if (pads_[i].station == station)
+                return bought_[i] || (pads_[i].boughtAtStart && shows(station->gameObject()));
+        return true;
+    }
 
     void play(const std::function<bool(const Pad&)>& mayBuy, const std::function<bool()>& onRound = {}) {
         for (bool changed = true; changed;) {
@@ -883,16 +890,11 @@ void checkUnlockChain(Scene& s) {
               [&] {
                   for (const Pad& p : play.pads()) {
                       const auto* pad = dynamic_cast<const UpgradeMachine*>(p.station);
-                      if (!pad || !pad->Machine || !play.shows(pad->gameObject()) || early.count(pad)) continue;
-                      for (std::size_t i = 0; i < play.pads().size(); ++i)
-                          if (const Pad& m = play.pads()[i];
-                              m.station == pad->Machine.get() && !play.bought(i) &&
-                              !(m.boughtAtStart && play.shows(m.station->gameObject()))) {
-                              early.insert(pad);
-                              s.report(pad,
-                                       "this upgrade pad shows before its machine " + s.where(pad->Machine.get()) +
-                                           " is bought: show it through the machine's NextObject");
-                          }
+                      if (!pad || !pad->Machine || !play.shows(pad->gameObject()) || play.owned(pad->Machine.get()) ||
+                          !early.insert(pad).second)
+                          continue;
+                      s.report(pad, "this upgrade pad shows before its machine " + s.where(pad->Machine.get()) +
+                                        " is bought: show it through the machine's NextObject");
                   }
                   return true;
               });
