@@ -60,6 +60,9 @@ std::string LevelProblem::text() const {
 
 namespace {
 
+// Where in the file the loader stopped, and why.
+std::string refusal(const SceneError& e) { return (e.location().empty() ? "" : e.location() + ": ") + e.reason(); }
+
 std::string vecText(const glm::vec3& v) { return fmt::format("({:g}, {:g}, {:g})", v.x, v.y, v.z); }
 
 const char* kindName(ItemType t) {
@@ -93,8 +96,7 @@ public:
         try {
             roots_ = SceneFile::buildFromJson(engine_, doc, file_, sceneName());
         } catch (const SceneError& e) {
-            std::string where = e.location().empty() ? "" : e.location() + ": ";
-            problems_.push_back({file_, "", "load", "the game refuses this file: " + where + e.reason()});
+            problems_.push_back({file_, "", "load", "the game refuses this file: " + refusal(e)});
             return false;
         }
         engine_.discardStaged(roots_);
@@ -116,9 +118,7 @@ public:
         try {
             built = SceneFile::buildFromJson(engine_, both, file_, sceneName());
         } catch (const SceneError& e) {
-            problems_.push_back(
-                {file_, "", "load",
-                 "its templates cannot be built beside the scene: " + e.location() + ": " + e.reason()});
+            problems_.push_back({file_, "", "load", "its templates cannot be built beside the scene: " + refusal(e)});
             return false;
         }
         roots_.assign(built.begin(), built.begin() + static_cast<std::ptrdiff_t>(sceneCount));
@@ -1006,22 +1006,21 @@ struct FileFacts {
 };
 
 std::vector<LevelProblem> checkScene(const json* doc, const std::string& file, FileFacts* facts) {
-    Scene s(file);
+    json parsed;
     if (!doc) {
         std::ifstream in(file, std::ios::binary);
         if (!in) return {{file, "", "load", "cannot read the file"}};
         std::stringstream text;
         text << in.rdbuf();
-        json parsed;
         try {
             parsed = SceneFile::parse(text.str(), file);
         } catch (const SceneError& e) {
-            return {{file, "", "load", "the game refuses this file: " + e.location() + ": " + e.reason()}};
+            return {{file, "", "load", "the game refuses this file: " + refusal(e)}};
         }
-        if (!s.load(parsed)) return std::move(s.problems());
-    } else if (!s.load(*doc)) {
-        return std::move(s.problems());
+        doc = &parsed;
     }
+    Scene s(file);
+    if (!s.load(*doc)) return std::move(s.problems());
     for (const NamedCheck& c : kChecks) {
         s.startCheck(c.name);
         c.run(s);
