@@ -114,13 +114,6 @@ bool under(const GameObject* o, const GameObject* root) {
     return false;
 }
 
-bool hasFullSign(const GameObject* root) {
-    if (!root) return false;
-    if (auto* t = root->getComponent<UiText>(); t && t->visible() && t->text == "FULL") return true;
-    for (const GameObject* ch : root->children())
-        if (ch->activeInHierarchy() && hasFullSign(ch)) return true;
-    return false;
-}
 
 int countPlaces(const GameObject* root) {
     if (!root) return 0;
@@ -227,6 +220,7 @@ struct AutoPlayer::Impl {
     bool wantsServeNow = false;  // someone waits at a till with nobody behind it
     Station* registerDesk = nullptr;
     std::unordered_map<const GameObject*, Station*> byObject;
+    std::vector<const GameObject*> fullSigns;  // objects showing a "FULL" label
     Station* bin = nullptr;
 
     // ---- walking -------------------------------------------------------------------------------
@@ -420,6 +414,19 @@ struct AutoPlayer::Impl {
             if (shown(t->TxtTutorial.get())) instruction = t->TxtTutorial->text;
             if (shown(t->TutorialArrow.get())) arrow = t->TutorialArrow.get();
         }
+
+        // The "FULL" signs on screen: a label's text, the first one its object shows. A station
+        // is full when one of them stands on it. A handful of labels say it at a time, so they
+        // are picked from the labels first instead of searching every station's tree.
+        fullSigns.clear();
+        for (const UiText* t : engine.findObjectsOfType<UiText>())
+            if (t->text == "FULL" && t->visible() && t->gameObject()->getComponent<UiText>() == t)
+                fullSigns.push_back(t->gameObject());
+        const auto hasFullSign = [&](const GameObject* root) {
+            for (const GameObject* sign : fullSigns)
+                if (under(sign, root)) return true;
+            return false;
+        };
 
         registerDesk = bin = nullptr;
         bool layoutChanged = false;
