@@ -120,7 +120,6 @@ void Engine::discardStaged(const std::vector<GameObject*>& roots) {
 
 void Engine::registerComponent(Component* c) {
     components_.push_back(c);
-    ++componentsVersion_;
     if (c->frameHooks_ & HookFixedUpdate) fixedUpdates_.push_back(c);
     if (c->frameHooks_ & HookUpdate) updates_.push_back(c);
     if (c->frameHooks_ & HookLateUpdate) lateUpdates_.push_back(c);
@@ -250,8 +249,17 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
         o->markDestroyed();
     }
     routines_.killOrphans();  // their components are gone: free the frames now
+    const std::size_t listed = components_.size();
     for (auto* list : {&components_, &fixedUpdates_, &updates_, &lateUpdates_})
         std::erase_if(*list, [&](Component* c) { return c && gone.count(c); });
+    // The searches' lists that had seen every component lose the same ones, in the same order;
+    // the others are made again at their next search.
+    for (TypeCache& cache : typeCaches_)
+        if (cache.version == componentsVersion_ && cache.scanned == listed) {
+            std::erase_if(cache.found, [&](const Found& f) { return gone.count(f.component) != 0; });
+            cache.scanned = components_.size();
+            cache.version = componentsVersion_ + 1;
+        }
     ++componentsVersion_;
     std::erase_if(startQueue_, [&](Component* c) { return gone.count(c); });
     std::erase_if(destroyQueue_, [&](GameObject* o) { return gone.count(o); });

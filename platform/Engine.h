@@ -186,13 +186,17 @@ private:
     std::unique_ptr<PrefsStore> prefs_;
     static std::size_t nextStaticsIndex();
 
-    // The live components of one class, in scene order, as of components version `version`.
+    // The live components of one class, in scene order: the first `scanned` entries of
+    // components_ as of components version `version`. Components only ever join at the end of
+    // components_, so a list catches up by casting the newcomers alone; destroyNow takes the
+    // removed ones out of the lists that are up to date, and any other change starts them anew.
     struct Found {
         Component* component;
         void* as;  // the component as the class searched for
     };
     struct TypeCache {
         std::uint64_t version = 0;
+        std::size_t scanned = 0;
         std::vector<Found> found;
     };
     template <class T>
@@ -200,17 +204,18 @@ private:
         static const std::size_t index = nextStaticsIndex();
         if (index >= typeCaches_.size()) typeCaches_.resize(index + 1);
         TypeCache& cache = typeCaches_[index];
-        if (cache.version != componentsVersion_) {
+        if (cache.version != componentsVersion_ || cache.scanned > components_.size()) {
             cache.found.clear();
-            for (Component* c : components_)
-                if (c)
-                    if (auto* t = dynamic_cast<T*>(c)) cache.found.push_back({c, const_cast<std::remove_const_t<T>*>(t)});
+            cache.scanned = 0;
             cache.version = componentsVersion_;
         }
+        for (; cache.scanned < components_.size(); ++cache.scanned)
+            if (Component* c = components_[cache.scanned])
+                if (auto* t = dynamic_cast<T*>(c)) cache.found.push_back({c, const_cast<std::remove_const_t<T>*>(t)});
         return cache.found;
     }
     mutable std::vector<TypeCache> typeCaches_;  // by the index each searched class drew
-    std::uint64_t componentsVersion_ = 1;        // counts changes to components_
+    std::uint64_t componentsVersion_ = 1;        // counts changes to components_ but additions
     std::vector<std::shared_ptr<void>> statics_;  // by the index each type drew
 };
 

@@ -132,6 +132,39 @@ TEST_F(EngineTest, DestroyedTargetReadsAsNoneAfterTheFrame) {
     EXPECT_FALSE(WeakRef<GameObject>().destroyed()) << "never set is not destroyed";
 }
 
+// The searches keep a list per class between calls: it must lose what was destroyed and gain
+// what came, in scene order, whether it was searched in between or not.
+TEST_F(EngineTest, SearchesForAClassFollowComponentsThatComeAndGo) {
+    const auto names = [&] {
+        std::string out;
+        for (const Recorder* r : engine.findObjectsOfType<Recorder>(true)) out += r->gameObject()->name();
+        return out;
+    };
+    std::vector<GameObject*> made;
+    const auto make = [&](const char* name) {
+        made.push_back(engine.createObject(name));
+        made.back()->addComponent<Recorder>();
+    };
+    make("A");
+    make("B");
+    make("C");
+    EXPECT_EQ(names(), "ABC");
+    engine.destroy(made[1]);
+    engine.step();
+    EXPECT_EQ(names(), "AC") << "searched just before the destruction";
+    make("D");
+    EXPECT_EQ(names(), "ACD");
+    make("E");
+    engine.destroy(made[0]);
+    engine.step();
+    EXPECT_EQ(names(), "CDE") << "a newcomer not searched for yet, then a destruction";
+    engine.destroy(made[4]);
+    engine.step();
+    make("F");
+    EXPECT_EQ(names(), "CDF");
+    EXPECT_EQ(engine.findObjectOfType<Recorder>()->gameObject()->name(), "C");
+}
+
 TEST_F(EngineTest, DelayedDestroyRemovesAfterItsTime) {
     GameObject* o = engine.createObject("Later");
     WeakRef<GameObject> ref(o);
