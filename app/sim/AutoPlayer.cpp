@@ -193,7 +193,14 @@ struct AutoPlayer::Impl {
     std::vector<Station> stations;
     std::vector<WeakRef<game::Item>> items;
     std::vector<WeakRef<game::Money>> money;
-    std::vector<WeakRef<game::Character>> characters;
+    /// A character as the bot tells it apart: what kind of person it is and the bubble over it
+    /// do not change while it lives, so they are read once at the rescan.
+    struct Person {
+        WeakRef<game::Character> ref;
+        bool customer = false, cashier = false;
+        WeakRef<game::UICharacterCanvas> bubble;
+    };
+    std::vector<Person> characters;
     std::unordered_map<const game::Character*, WeakRef<game::UICharacterCanvas>> bubbles;
     WeakRef<game::TutorialManager> tutorial;
     WeakRef<game::UIAlwaysOnGroup> wallet;
@@ -219,7 +226,8 @@ struct AutoPlayer::Impl {
     bool cashierAtDesk = false;
     bool wantsServeNow = false;  // someone waits at a till with nobody behind it
     Station* registerDesk = nullptr;
-    std::unordered_map<const GameObject*, Station*> byObject;
+    std::vector<std::pair<const GameObject*, Station*>> byObject;  // sorted by object
+    std::vector<const GameObject*> backs;  // everything under a character, sorted
     std::vector<const GameObject*> fullSigns;  // objects showing a "FULL" label
     Station* bin = nullptr;
 
@@ -342,11 +350,18 @@ struct AutoPlayer::Impl {
         for (auto* i : engine.findObjectsOfType<game::Item>(true)) items.emplace_back(i);
         money.clear();
         for (auto* m : engine.findObjectsOfType<game::Money>(true)) money.emplace_back(m);
-        characters.clear();
-        for (auto* c : engine.findObjectsOfType<game::Character>(true)) characters.emplace_back(c);
         bubbles.clear();
         for (auto* b : engine.findObjectsOfType<game::UICharacterCanvas>(true))
             if (const game::Character* c = b->Character.get()) bubbles[c] = b;
+        characters.clear();
+        for (auto* c : engine.findObjectsOfType<game::Character>(true)) {
+            Person p;
+            p.ref.reset(c);
+            p.customer = dynamic_cast<const game::Customer*>(c) != nullptr;
+            p.cashier = !p.customer && dynamic_cast<const game::Casier*>(c) != nullptr;
+            if (auto it = bubbles.find(c); it != bubbles.end()) p.bubble = it->second;
+            characters.push_back(std::move(p));
+        }
         const auto first = [](auto list) { return list.empty() ? nullptr : list.front(); };
         tutorial.reset(first(engine.findObjectsOfType<game::TutorialManager>(true)));
         wallet.reset(first(engine.findObjectsOfType<game::UIAlwaysOnGroup>(true)));
@@ -386,14 +401,17 @@ struct AutoPlayer::Impl {
         me = player ? player->gameObject()->position() : glm::vec3(0.0f);
 
         // Who stands where: things under a character are carried, not lying about.
-        std::unordered_set<const GameObject*> backs;
+        // (Sorted lists rather than hash sets: they are made anew at each decision.)
+        backs.clear();
         const auto addBack = [&](const GameObject* o, auto& self) -> void {
-            backs.insert(o);
+            backs.push_back(o);
             for (const GameObject* ch : o->children()) self(ch, self);
         };
         for (const auto& c : characters)
-            if (const game::Character* ch = c.get(); ch && ch->gameObject()->activeInHierarchy())
+            if (const game::Character* ch = c.ref.get(); ch && ch->gameObject()->activeInHierarchy())
                 addBack(ch->gameObject(), addBack);
+        std::sort(backs.begin(), backs.end());
+        const auto onBack = [&](const GameObject* o) { return std::binary_search(backs.begin(), backs.end(), o); };
 
         carried.fill(0);
         carriedTotal = 0;
@@ -455,7 +473,15 @@ struct AutoPlayer::Impl {
         if (layoutChanged) ++layoutVersion;
         byObject.clear();
         for (Station& s : stations)
-            if (s.seen) byObject.emplace(s.obj.get(), &s);
+            if (s.seen) byObject.emplace_back(s.obj.get(), &s);
+        // The first station of an object stands for it.
+        std::stable_sort(byObject.begin(), byObject.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        byObject.erase(std::unique(byObject.begin(), byObject.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                       byObject.end());
+        const auto stationOf = [&](const GameObject* o) -> Station* {
+            auto it = std::lower_bound(byObject.begin(), byObject.end(), o, [](const auto& e, const GameObject* k) { return e.first < k; });
+            return it != byObject.end() && it->first == o ? it->second : nullptr;
+        };
 
         for (const auto& ref : items) {
             const game::Item* item = ref.get();
@@ -464,7 +490,7 @@ struct AutoPlayer::Impl {
             if (!o->activeInHierarchy()) continue;
             const int k = kindIndex(item->ItemType);
             if (k < 0 || k >= kKinds) continue;
-            if (backs.count(o->parent())) {
+            if (onBack(o->parent())) {
                 if (player && under(o, player->gameObject())) {
                     ++carried[k];
                     ++carriedTotal;
@@ -474,7 +500,7 @@ struct AutoPlayer::Impl {
             // On a station: in its slots (under it), or piled on a machine beside it.
             Station* on = nullptr;
             for (const GameObject* a = o->parent(); a && !on; a = a->parent())
-                if (auto it = byObject.find(a); it != byObject.end()) on = it->second;
+                on = stationOf(a);
             if (!on) {
                 const glm::vec3 p = o->position();
                 float best = kPileReach;
@@ -502,14 +528,13 @@ struct AutoPlayer::Impl {
 
         queued = 0;
         cashierAtDesk = false;
-        for (const auto& ref : characters) {
-            const game::Character* c = ref.get();
+        for (const Person& p : characters) {
+            const game::Character* c = p.ref.get();
             if (!c || !c->gameObject()->activeInHierarchy()) continue;
-            if (dynamic_cast<const game::Customer*>(c)) {
-                auto it = bubbles.find(c);
-                const game::UICharacterCanvas* b = it == bubbles.end() ? nullptr : it->second.get();
+            if (p.customer) {
+                const game::UICharacterCanvas* b = p.bubble.get();
                 if (b && shown(b->ImgItem.get()) && !queueIcon.empty() && b->ImgItem->sprite == queueIcon) ++queued;
-            } else if (dynamic_cast<const game::Casier*>(c) && registerDesk &&
+            } else if (p.cashier && registerDesk &&
                        registerDesk->contains(c->gameObject()->position(), 0.5f)) {
                 cashierAtDesk = true;
             }
