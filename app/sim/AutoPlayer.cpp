@@ -228,6 +228,7 @@ struct AutoPlayer::Impl {
     Station* registerDesk = nullptr;
     std::vector<std::pair<const GameObject*, Station*>> byObject;  // sorted by object
     std::vector<const GameObject*> backs;  // everything under a character, sorted
+    std::vector<std::pair<Station*, glm::vec3>> machines;
     std::vector<const GameObject*> fullSigns;  // objects showing a "FULL" label
     Station* bin = nullptr;
 
@@ -478,6 +479,10 @@ struct AutoPlayer::Impl {
         std::stable_sort(byObject.begin(), byObject.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         byObject.erase(std::unique(byObject.begin(), byObject.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                        byObject.end());
+        // The machines shown, where their bodies stand: the piles beside them are theirs.
+        machines.clear();
+        for (Station& s : stations)
+            if (s.seen && s.kind == Kind::Machine && s.body) machines.emplace_back(&s, s.body->position());
         const auto stationOf = [&](const GameObject* o) -> Station* {
             auto it = std::lower_bound(byObject.begin(), byObject.end(), o, [](const auto& e, const GameObject* k) { return e.first < k; });
             return it != byObject.end() && it->first == o ? it->second : nullptr;
@@ -504,13 +509,11 @@ struct AutoPlayer::Impl {
             if (!on) {
                 const glm::vec3 p = o->position();
                 float best = kPileReach;
-                for (Station& s : stations) {
-                    if (!s.seen || s.kind != Kind::Machine || !s.body) continue;
-                    if (const float d = distXZ(p, s.body->position()); d < best) {
+                for (const auto& [s, at] : machines)
+                    if (const float d = distXZ(p, at); d < best) {
                         best = d;
-                        on = &s;
+                        on = s;
                     }
-                }
             }
             if (on) ++on->items[k];
         }
