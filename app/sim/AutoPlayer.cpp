@@ -115,10 +115,13 @@ bool under(const GameObject* o, const GameObject* root) {
 }
 
 
-int countPlaces(const GameObject* root) {
+/// The objects under `root` (or it) that hold a slot: `placers` are the scene's slots, and an
+/// object with several counts once.
+int countPlaces(const GameObject* root, const std::vector<game::ItemPlacer*>& placers) {
     if (!root) return 0;
-    int n = root->getComponent<game::ItemPlacer>() ? 1 : 0;
-    for (const GameObject* ch : root->children()) n += countPlaces(ch);
+    int n = 0;
+    for (const game::ItemPlacer* p : placers)
+        if (under(p->gameObject(), root) && p->gameObject()->getComponent<game::ItemPlacer>() == p) ++n;
     return n;
 }
 
@@ -297,6 +300,8 @@ struct AutoPlayer::Impl {
     void rescan() {
         scene = engine.scenes().activeScene();
         std::vector<Station> fresh;
+        // A shelf's slots are searched among the scene's, not through everything on its shelves.
+        const std::vector<game::ItemPlacer*> placers = engine.findObjectsOfType<game::ItemPlacer>(true);
         const auto add = [&](Kind kind, Component* c, GameObject* pad, GameObject* body, UiText* price, ItemType item) {
             Station s;
             s.kind = kind;
@@ -311,7 +316,7 @@ struct AutoPlayer::Impl {
                     s.area.reset(b);
                     break;
                 }
-            if (kind == Kind::Shelf) s.places = countPlaces(body);
+            if (kind == Kind::Shelf) s.places = countPlaces(body, placers);
             // What it remembers of itself survives a fresh look.
             for (const Station& old : stations)
                 if (old.comp.get() == c) {
