@@ -186,10 +186,14 @@ void Shelf::Interaction(Character* character) {
     if (CurrentState == InteractableState::Active) {
         if (!listed) {
             _characters.emplace_back(character);
+            _customerOf.push_back(character->asCustomer());
             if (IsPlayer(character)) OnPlayerIn.raise();
         }
     } else if (IsPlayer(character)) {
-        if (!listed) _characters.emplace_back(character);
+        if (!listed) {
+            _characters.emplace_back(character);
+            _customerOf.push_back(character->asCustomer());
+        }
         PassiveInteraction();
     }
     VInteraction();
@@ -206,19 +210,20 @@ void Shelf::VInteraction() {
         // A copy: handing items over runs the characters' handlers. Plain pointers are enough:
         // nobody is destroyed while a pass runs (destruction waits for the end of the frame),
         // and those already gone when it begins read as none here.
-        std::vector<Character*> nested;
-        std::vector<Character*>& inside = _inPass ? nested : _passInside;
+        std::vector<Inside> nested;
+        std::vector<Inside>& inside = _inPass ? nested : _passInside;
         const bool outermost = !_inPass;
         _inPass = true;
         inside.clear();
-        for (const WeakRef<Character>& ref : _characters) inside.push_back(ref.get());
+        for (std::size_t i = 0; i < _characters.size(); ++i)
+            inside.push_back({_characters[i].get(), _customerOf[i]});
         // The register, looked up once a pass, when someone is done shopping: it is set on its
         // first frame and stays for the frame, so it is the same for the whole pass.
         CashRegister* reg = nullptr;
         bool regLooked = false;
-        for (Character* c : inside) {
+        for (const auto& [c, customer] : inside) {
             if (!c) continue;
-            if (Customer* customer = c->asCustomer()) {
+            if (customer) {
                 if (customer->Interactable.get() != this) continue;  // sent to another shelf
                 if (!Items.empty() && TakesItem(*customer, CurrentItem)) {
                     customer->AddItemList(RemoveItemFromItems(customer));
@@ -273,8 +278,10 @@ void Shelf::TakeFrom(Character& c) {
 
 void Shelf::EndInteraction(Character* character) {
     if (CurrentState == InteractableState::Passive) _unlock.Leave(character);
-    if (auto it = std::find(_characters.begin(), _characters.end(), character); it != _characters.end())
+    if (auto it = std::find(_characters.begin(), _characters.end(), character); it != _characters.end()) {
+        _customerOf.erase(_customerOf.begin() + (it - _characters.begin()));
         _characters.erase(it);
+    }
     if (_characters.empty()) cancelInvoke("VInteraction");
 }
 

@@ -56,6 +56,10 @@ public:
     int CustomerCapacity = 1;                  ///< customers that may be sent here at once
     // Kept public for the state dump and tests.
     std::vector<WeakRef<Character>> _characters;  ///< inside the trigger volume, no duplicates
+    /// What each of _characters is as a customer (null for the others), read once at its entry:
+    /// a pass visits everyone inside, and asking each one again is a look at an object that a
+    /// crowd has long pushed out of the cache.
+    std::vector<Customer*> _customerOf;
     std::string _itemCount, _itemTypeInt, _currentstateInt, _costInt;
     InteractableState CurrentState = InteractableState::Passive;
     WeakRef<UiText> TxtCost;
@@ -101,7 +105,11 @@ private:
     bool _restoring = false;  // inside the load: nothing is saved before its end
     // Who was inside when the running pass began, reused from pass to pass (a crowd inside
     // makes many passes a second); a pass begun from within another takes its own.
-    std::vector<Character*> _passInside;
+    struct Inside {
+        Character* character;
+        Customer* customer;
+    };
+    std::vector<Inside> _passInside;
     bool _inPass = false;
 };
 
