@@ -236,8 +236,10 @@ void Shelf::VInteraction() {
                         reg = level ? level->CashRegister.get() : nullptr;
                         regLooked = true;
                     }
-                    if (reg) reg->AddCustomers(customer);
-                    RemoveCustomerList(customer);
+                    // Both are no-ops for one queued already and on no list: asked here, not
+                    // in a call for each of the crowd.
+                    if (reg && customer->queuedAt_.get() != reg) reg->AddCustomers(customer);
+                    if (customer->shelfListings_ != 0) RemoveCustomerList(customer);
                 }
                 continue;
             }
