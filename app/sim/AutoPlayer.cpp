@@ -195,7 +195,12 @@ struct AutoPlayer::Impl {
     std::string scene;
     std::vector<Station> stations;
     std::vector<WeakRef<game::Item>> items;
-    std::vector<WeakRef<game::Money>> money;
+    /// A bill and its pick-up area: what an object is made of does not change while it lives.
+    struct Note {
+        WeakRef<game::Money> ref;
+        const Collider* pick = nullptr;
+    };
+    std::vector<Note> money;
     /// A character as the bot tells it apart: what kind of person it is and the bubble over it
     /// do not change while it lives, so they are read once at the rescan.
     struct Person {
@@ -355,7 +360,8 @@ struct AutoPlayer::Impl {
         items.clear();
         for (auto* i : engine.findObjectsOfType<game::Item>(true)) items.emplace_back(i);
         money.clear();
-        for (auto* m : engine.findObjectsOfType<game::Money>(true)) money.emplace_back(m);
+        for (auto* m : engine.findObjectsOfType<game::Money>(true))
+            money.push_back({WeakRef<game::Money>(m), m->gameObject()->getComponent<Collider>()});
         bubbles.clear();
         for (auto* b : engine.findObjectsOfType<game::UICharacterCanvas>(true))
             if (const game::Character* c = b->Character.get()) bubbles[c] = b;
@@ -524,11 +530,11 @@ struct AutoPlayer::Impl {
         }
 
         bills.clear();
-        for (const auto& ref : money) {
-            const game::Money* m = ref.get();
+        for (const Note& note : money) {
+            const game::Money* m = note.ref.get();
             if (!m || !m->gameObject()->activeInHierarchy()) continue;
             // A bill one can pick up lies there with its pick-up area on; flying notes have none.
-            const Collider* pick = m->gameObject()->getComponent<Collider>();
+            const Collider* pick = note.pick;
             if (!pick || !pick->isActiveAndEnabled()) continue;
             const GameObject* o = m->gameObject();
             bills.push_back({o->position(), o, registerDesk && under(o, registerDesk->obj.get())});
