@@ -104,6 +104,23 @@ Amount readMoney(std::string s) {
     return a;
 }
 
+/// A money label as last read: its text and what it said. Labels change far less often than
+/// they are looked at, so a text seen before is not parsed again.
+struct MoneyLabel {
+    std::string text;
+    Amount amount;
+    bool read = false;
+
+    const Amount& of(const std::string& now) {
+        if (!read || now != text) {
+            text = now;
+            amount = readMoney(now);
+            read = true;
+        }
+        return amount;
+    }
+};
+
 bool shown(const GameObject* o) { return o && o->activeInHierarchy(); }
 bool shown(const UiElement* e) { return e && e->visible(); }
 
@@ -140,6 +157,7 @@ struct Station {
     // seen at the last look
     bool seen = false, padShown = false, bought = false, full = false;
     Amount cost;
+    MoneyLabel priceLabel;
     std::array<int, kKinds> items{};
     glm::vec3 at{0.0f};
 
@@ -227,6 +245,7 @@ struct AutoPlayer::Impl {
     int carriedTotal = 0;
     bool handsFull = false;
     Amount balance;
+    MoneyLabel balanceLabel;
     std::string instruction;
     const GameObject* arrow = nullptr;
     std::vector<Bill> bills;
@@ -434,7 +453,7 @@ struct AutoPlayer::Impl {
                     handsFull = shown(b->TxtItemAmount.get()) && b->TxtItemAmount->text == "FULL";
         }
 
-        balance = wallet && wallet->TxtCurrency && shown(wallet->TxtCurrency.get()) ? readMoney(wallet->TxtCurrency->text)
+        balance = wallet && wallet->TxtCurrency && shown(wallet->TxtCurrency.get()) ? balanceLabel.of(wallet->TxtCurrency->text)
                                                                                      : Amount{};
         if (balance.max) balance = Amount{};
 
@@ -466,7 +485,7 @@ struct AutoPlayer::Impl {
             s.seen = shown(o);
             s.at = o ? o->position() : glm::vec3(0.0f);
             s.items.fill(0);
-            s.cost = s.price && shown(s.price.get()) ? readMoney(s.price->text) : Amount{};
+            s.cost = s.price && shown(s.price.get()) ? s.priceLabel.of(s.price->text) : Amount{};
             if (s.kind == Kind::Upgrade) {
                 s.padShown = s.seen && s.cost.ok && !s.cost.max;
                 s.bought = false;
