@@ -254,6 +254,7 @@ struct AutoPlayer::Impl {
     bool wantsServeNow = false;  // someone waits at a till with nobody behind it
     Station* registerDesk = nullptr;
     std::vector<std::pair<const GameObject*, Station*>> byObject;  // sorted by object
+    std::vector<std::pair<const GameObject*, Station*>> stationsByObject;  // all of them, made at the rescan
     std::vector<const GameObject*> backs;  // everything under a character, sorted
     std::vector<std::pair<Station*, glm::vec3>> machines;
     std::vector<const GameObject*> fullSigns;  // objects showing a "FULL" label
@@ -373,6 +374,12 @@ struct AutoPlayer::Impl {
         for (auto* u : engine.findObjectsOfType<game::UpgradeMachine>(true))
             add(Kind::Upgrade, u, u->gameObject(), nullptr, u->TxtCost.get(), ItemType::None);
         stations = std::move(fresh);
+        // The stations by object, kept from one rescan to the next: a look keeps the shown ones.
+        stationsByObject.clear();
+        for (Station& st : stations)
+            if (const GameObject* o = st.obj.get()) stationsByObject.emplace_back(o, &st);
+        std::stable_sort(stationsByObject.begin(), stationsByObject.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         registerDesk = bin = nullptr;  // they pointed into the old list; the next look finds them
         byObject.clear();
 
@@ -503,10 +510,9 @@ struct AutoPlayer::Impl {
         }
         if (layoutChanged) ++layoutVersion;
         byObject.clear();
-        for (Station& s : stations)
-            if (s.seen) byObject.emplace_back(s.obj.get(), &s);
+        for (const auto& e : stationsByObject)
+            if (e.second->seen) byObject.push_back(e);
         // The first station of an object stands for it.
-        std::stable_sort(byObject.begin(), byObject.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         byObject.erase(std::unique(byObject.begin(), byObject.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                        byObject.end());
         // The machines shown, where their bodies stand: the piles beside them are theirs.
