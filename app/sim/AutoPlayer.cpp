@@ -276,16 +276,26 @@ struct AutoPlayer::Impl {
 
     // ---- errands in progress -------------------------------------------------------------------
     enum class Phase { None, Fill, Deliver, Collect, Dump };
-    Phase stockPhase = Phase::None;
+    // An errand's step, and since when the stack on the back has stayed as it is.
+    struct Errand {
+        Phase phase = Phase::None;
+        double since = 0;  // when the step began or the stack last grew or shrank
+        int carried = 0;
+        void set(Phase p, double now, int total) {
+            phase = p;
+            since = now;
+            carried = total;
+        }
+        void watch(double now, int total) {
+            if (total != carried) set(phase, now, total);
+        }
+    };
+    Errand stocking;
     WeakRef<Component> stockMachine, stockShelf;
     ItemType stockKind = ItemType::None;
-    double lastChange = 0;  // when the stack last grew or shrank
-    int lastCarried = 0;
 
-    Phase trashPhase = Phase::None;
+    Errand trashing;
     WeakRef<Component> trashTable;
-    double trashSince = 0;
-    int trashLastCarried = 0;
 
     WeakRef<Component> buyTarget;
     std::string buyLabel;
@@ -951,18 +961,14 @@ struct AutoPlayer::Impl {
 
     bool wantsStock() {
         if (carried[kindIndex(ItemType::Garbage)] > 0 || throwAway) return false;
-        if (stockPhase != Phase::None) return true;
+        if (stocking.phase != Phase::None) return true;
         if (const ItemType k = carriedKind(); k != ItemType::None && roomiestShelf(k)) return true;
         return needyShelf(nullptr, nullptr, true);
     }
     bool wantsRestock() { return carried[kindIndex(ItemType::Garbage)] == 0 && !throwAway && needyShelf(nullptr, nullptr); }
-    void setStock(Phase p) {
-        stockPhase = p;
-        lastChange = now;
-        lastCarried = carriedTotal;
-    }
+    void setStock(Phase p) { stocking.set(p, now, carriedTotal); }
     void stock() {
-        if (stockPhase == Phase::None) {
+        if (stocking.phase == Phase::None) {
             Station *shelf = nullptr, *machine = nullptr;
             if (const ItemType k = carriedKind(); k != ItemType::None) {
                 stockKind = k;
@@ -977,22 +983,19 @@ struct AutoPlayer::Impl {
                 return;
             }
         }
-        if (carriedTotal != lastCarried) {
-            lastCarried = carriedTotal;
-            lastChange = now;
-        }
+        stocking.watch(now, carriedTotal);
         busyUntil = now + 0.5;  // an errand once begun is run to its end
-        if (stockPhase == Phase::Fill) {
+        if (stocking.phase == Phase::Fill) {
             Station* m = find(stockMachine);
             Station* shelf = find(stockShelf);
             if (!m || !m->bought) return setStock(Phase::None);
             if (!standOn(*m)) return;
             const int have = carried[kindIndex(stockKind)];
             const bool enough = handsFull || (shelf && have >= shelfFree(*shelf)) ||
-                                (have > 0 && m->items[kindIndex(stockKind)] == 0 && now - lastChange > 0.6);
+                                (have > 0 && m->items[kindIndex(stockKind)] == 0 && now - stocking.since > 0.6);
             if (enough) return setStock(Phase::Deliver);
             // A pile that stays empty: the machine is slow; come back later.
-            if (have == 0 && now - lastChange > 8) {
+            if (have == 0 && now - stocking.since > 8) {
                 coolDown(m->comp.get(), 10);
                 setStock(Phase::None);
             }
@@ -1010,7 +1013,7 @@ struct AutoPlayer::Impl {
         // On the shelf and nothing leaves the back: goods of two kinds were handed over while the
         // first were still in the air, and the stack reads as the other kind. Only the bin takes
         // such a stack.
-        if (now - lastChange > 3) {
+        if (now - stocking.since > 3) {
             throwAway = true;
             setStock(Phase::None);
         }
@@ -1064,21 +1067,17 @@ struct AutoPlayer::Impl {
 
     bool handsFreeForGarbage() const { return carriedStock() == 0; }
     bool wantsGarbage() {
-        if (trashPhase != Phase::None || carried[kindIndex(ItemType::Garbage)] > 0) return true;
+        if (trashing.phase != Phase::None || carried[kindIndex(ItemType::Garbage)] > 0) return true;
         return handsFreeForGarbage() && bin && tableWithGarbage(true);
     }
     bool wantsTidy() {
-        if (trashPhase != Phase::None || carried[kindIndex(ItemType::Garbage)] > 0) return true;
+        if (trashing.phase != Phase::None || carried[kindIndex(ItemType::Garbage)] > 0) return true;
         return handsFreeForGarbage() && bin && tableWithGarbage(false);
     }
-    void setTrash(Phase p) {
-        trashPhase = p;
-        trashSince = now;
-        trashLastCarried = carriedTotal;
-    }
+    void setTrash(Phase p) { trashing.set(p, now, carriedTotal); }
     void clearGarbage() {
         const int garbage = carried[kindIndex(ItemType::Garbage)];
-        if (trashPhase == Phase::None) {
+        if (trashing.phase == Phase::None) {
             if (garbage > 0) {
                 setTrash(Phase::Dump);
             } else if (Station* t = tableWithGarbage(false)) {
@@ -1088,17 +1087,14 @@ struct AutoPlayer::Impl {
                 return;
             }
         }
-        if (carriedTotal != trashLastCarried) {
-            trashLastCarried = carriedTotal;
-            trashSince = now;
-        }
-        if (trashPhase == Phase::Collect) {
+        trashing.watch(now, carriedTotal);
+        if (trashing.phase == Phase::Collect) {
             Station* t = find(trashTable);
             if (!t || !t->bought || carriedStock() > 0) return setTrash(garbage > 0 ? Phase::Dump : Phase::None);
             if (!standOn(*t)) return;
             // The table hands one piece a tick to whoever touched it last.
             if (t->items[kindIndex(ItemType::Garbage)] == 0) return setTrash(garbage > 0 ? Phase::Dump : Phase::None);
-            if (now - trashSince > 4) {
+            if (now - trashing.since > 4) {
                 coolDown(t->comp.get(), 20);
                 setTrash(garbage > 0 ? Phase::Dump : Phase::None);
             }
@@ -1107,7 +1103,7 @@ struct AutoPlayer::Impl {
         // Dump
         if (!bin || carriedTotal == 0) return setTrash(Phase::None);
         standOn(*bin);
-        if (now - trashSince > 6) setTrash(Phase::None);
+        if (now - trashing.since > 6) setTrash(Phase::None);
     }
 
     // ---- staff -----------------------------------------------------------------------------------------
