@@ -25,13 +25,13 @@ std::optional<Script> Script::load(const std::string& path, std::string& error) 
     return parse(*text, path, error);
 }
 
-namespace {
-
 std::string fmtTime(double t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", t);
     return buf;
 }
+
+namespace {
 
 const std::string kLongest = std::to_string(static_cast<long long>(Script::kMaxTime));
 

@@ -108,6 +108,8 @@ private:
 std::string printable(const std::string& text);
 /// printable(text) in double quotes: a word of a file, as a message quotes it.
 std::string inQuotes(const std::string& text);
+/// A time in game seconds as messages write it: the shortest form ("%g").
+std::string fmtTime(double t);
 
 /// The whole of the file `path`, byte for byte; nullopt when it can't be read (or is a folder).
 std::optional<std::string> readFile(const std::string& path);

@@ -113,9 +113,8 @@ void Report::endRun() {
 
 std::string Report::text(const End& end) const {
     std::string s = "stackshop-sim report\n";
-    const double speed = end.wallSeconds > 0 ? end.gameTime / end.wallSeconds : 0.0;
     s += "  game time      " + fmt("%.2f s", end.gameTime) + " in " + std::to_string(end.frames) + " frames (" +
-         fmt("%.3f s wall, ", end.wallSeconds) + fmt("%.0fx real time)\n", speed);
+         fmt("%.3f s wall, ", end.wallSeconds) + fmt("%.0fx real time)\n", end.speed());
     s += "  scene          " + end.scene + ", " + end.gameState + ", level " + std::to_string(end.level) + "\n";
     s += "  money          +" + std::to_string(earned_) + " earned, -" + std::to_string(spent_) + " spent, balance " +
          std::to_string(end.currency) + "\n";
@@ -141,7 +140,7 @@ nlohmann::json Report::json(const End& end) const {
         {"gameTime", end.gameTime},
         {"frames", end.frames},
         {"wallTime", end.wallSeconds},
-        {"speed", end.wallSeconds > 0 ? end.gameTime / end.wallSeconds : 0.0},
+        {"speed", end.speed()},
         {"scene", end.scene},
         {"gameState", end.gameState},
         {"level", end.level},

@@ -76,6 +76,8 @@ public:
         int currency = 0, level = 0;
         std::string save;  ///< the save file, or how the in-memory save was asked for
         bool flushed = true;
+        /// Game seconds per wall second (0 when no wall time was measured).
+        double speed() const { return wallSeconds > 0 ? gameTime / wallSeconds : 0.0; }
     };
     /// The report in short lines for people.
     std::string text(const End& end) const;

@@ -30,13 +30,6 @@ namespace {
 constexpr int kBadInput = 2;
 constexpr const char* kProgram = "stackshop-sim";
 
-// --seconds as it reads in messages.
-std::string argSeconds(const sp::sim::SimOptions& o) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", o.seconds);
-    return buf;
-}
-
 std::string defaultLevels() {
 #ifdef STACKSHOP_SOURCE_DIR
     if (std::filesystem::is_directory(STACKSHOP_SOURCE_DIR "/levels")) return STACKSHOP_SOURCE_DIR "/levels";
@@ -116,7 +109,7 @@ int main(int argc, char** argv) {
         // ends the run before a command would drop it unseen, so it is refused.
         if (!opts->secondsGiven) {
             opts->seconds = std::max(opts->seconds, script->lastTime());
-        } else if (const std::string late = script->firstCommandAfter(opts->seconds, "--seconds " + argSeconds(*opts));
+        } else if (const std::string late = script->firstCommandAfter(opts->seconds, "--seconds " + sp::app::fmtTime(opts->seconds));
                    !late.empty()) {
             std::fprintf(stderr, "%s: %s\n", kProgram, late.c_str());
             return kBadInput;
