@@ -9,11 +9,15 @@ namespace {
 
 TEST(DesktopIconPainterTest, EveryPictureTheGameNamesHasItsOwnIcon) {
     for (const game::ItemTypeInfo& kind : game::kItemTypes) {
-        if (*kind.sprite) EXPECT_TRUE(IconPainter::known(kind.sprite)) << kind.sprite;
+        if (*kind.sprite) {
+            EXPECT_TRUE(IconPainter::known(kind.sprite)) << kind.sprite;
+        }
     }
     for (const char* name : game::kSpriteNames) {
         // The panel is the plain rounded rect (bars, backgrounds), drawn without an icon.
-        if (std::string_view(name) != "Panel") EXPECT_TRUE(IconPainter::known(name)) << name;
+        if (std::string_view(name) != "Panel") {
+            EXPECT_TRUE(IconPainter::known(name)) << name;
+        }
     }
     EXPECT_FALSE(IconPainter::known("Smile"));
 }
