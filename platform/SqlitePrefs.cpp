@@ -149,6 +149,7 @@ void SqlitePrefs::openDatabase() {
     // Opening happens before play, so it may wait a little for a tool that holds the file;
     // flushes happen during play and never wait.
     sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+    takeLock();
 
     // Everything that can refuse the file runs before anything is written to it.
     const bool hasTable = inspect();
@@ -162,6 +163,23 @@ void SqlitePrefs::openDatabase() {
         prepareStatements();
     }
     sqlite3_busy_timeout(db_, 0);
+}
+
+void SqlitePrefs::takeLock() {
+    // Set before the first read, so the log's index lives in our memory instead of a shared
+    // file: no other connection can ever join in, and a flush takes no file locks at all. The
+    // empty transaction takes the lock now, so a tool holding the file refuses the open instead
+    // of failing the game's flushes later; it writes nothing.
+    if (sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail("locking mode");
+    }
+    if (sqlite3_exec(db_, "BEGIN EXCLUSIVE; ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if ((sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY) {
+            throw PrefsError("cannot open save database " + path_ + ": another program is using it (" +
+                             sqlite3_errmsg(db_) + ")");
+        }
+        fail("lock");
+    }
 }
 
 bool SqlitePrefs::inspect() {

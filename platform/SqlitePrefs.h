@@ -15,10 +15,13 @@ namespace sp {
 /// (and a pending clear) in one transaction. A process killed at any moment keeps exactly what its
 /// successful flushes wrote.
 ///
-/// While a store is open it holds an exclusive lock on the file, so a second game (or a second
-/// store in this one) can't open the same save and overwrite it. A flush never waits for another
-/// program that holds the database (a tool writing to it): it fails at once, keeping its changes
-/// for the next flush, so the frame that asked goes on.
+/// While a store is open the save is its alone. An exclusive lock on the file keeps a second game
+/// (or a second store in this one) from opening it, and SQLite's exclusive locking mode keeps
+/// every other program out too: a tool (the sqlite3 shell, say) can neither write nor read the
+/// save until the game closes it, and is refused at once (SQLITE_BUSY) rather than made to wait.
+/// The lock is taken at open, so a flush never waits for anyone and takes no file locks; the log's
+/// index lives in memory (no -shm file). A flush that fails anyway (a full disk) fails at once,
+/// keeping its changes for the next flush, so the frame that asked goes on.
 class SqlitePrefs final : public PrefsStore {
 public:
     /// The application id of the game's saves ("Stks").
@@ -30,7 +33,8 @@ public:
     /// not writable, the file isn't a save ("not a save database: PATH", with the reason: not
     /// SQLite, another program's application id, tables of its own and no mark of ours, a "prefs"
     /// that isn't our table), the file is damaged (SQLite's integrity check finds fault with it),
-    /// another process or store has it open, or SQLite fails.
+    /// another process or store has it open ("in use"), another program still holds it after a
+    /// second's wait ("another program is using it"), or SQLite fails.
     /// Everything is checked before anything is written: a refused open never modifies an
     /// existing file, and removes the file again if it was created by this call. An accepted file
     /// is switched to WAL, marked and given its table if it had none (a save from before the mark
@@ -49,6 +53,8 @@ private:
     explicit SqlitePrefs(std::string path) : path_(std::move(path)) {}
     void lockFile();
     void openDatabase();
+    /// Holds the database exclusively from now until the store closes.
+    void takeLock();
     /// Reads the mark and the schema; refuses a file that isn't ours. Writes nothing.
     /// Returns whether the prefs table exists already.
     bool inspect();

@@ -6,15 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <thread>
 
 #include "platform/SqlitePrefs.h"
 
@@ -41,6 +38,29 @@ void rawExec(const fs::path& file, const std::string& sql) {
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
     sqlite3_free(err);
     sqlite3_close(db);
+}
+
+// What a kill at this moment would leave of the save: the file and its log copied aside, read
+// through a connection of their own (the open store lets no other connection in).
+Entries savedIn(const fs::path& file) {
+    const fs::path copy = file.string() + ".copy";
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+    const fs::path log = file.string() + "-wal";
+    fs::remove(copy.string() + "-wal");
+    if (fs::exists(log)) fs::copy_file(log, copy.string() + "-wal");
+    Entries out;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY key", -1, &stmt, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_int(stmt, 1));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    fs::remove(copy);
+    fs::remove(copy.string() + "-wal");
+    return out;
 }
 
 // The application id in the file's header (big-endian at byte 68).
@@ -158,38 +178,28 @@ TEST_F(SqlitePrefsTest, FailedFlushWritesNothingAndKeepsEverythingForTheRetry) {
     }
     // A trigger fails the transaction at its last write, after the clear and the first write.
     rawExec(path_,
-            "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'zz' "
-            "BEGIN SELECT RAISE(ABORT, 'poisoned key'); END;");
+            "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'zz' AND NEW.value = 3 "
+            "BEGIN SELECT RAISE(ABORT, 'poisoned value'); END;");
 
     auto store = SqlitePrefs::open(path_);
     store->clear();
     store->setInt("new", 2);
     store->setInt("zz", 3);
     EXPECT_FALSE(store->flush());
-    EXPECT_NE(store->lastError().find("poisoned key"), std::string::npos) << store->lastError();
+    EXPECT_NE(store->lastError().find("poisoned value"), std::string::npos) << store->lastError();
     EXPECT_NE(store->lastError().find(path_), std::string::npos) << store->lastError();
     EXPECT_EQ(store->entries(), (Entries{{"new", 2}, {"zz", 3}}));
     EXPECT_TRUE(store->hasPendingChanges());
-    {
-        // Nothing of the failed flush is in the file: another reader still sees the old save.
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        sqlite3_stmt* stmt = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT group_concat(key || '=' || value) FROM prefs",
-                                     -1, &stmt, nullptr),
-                  SQLITE_OK);
-        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "old=1");
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-    }
+    EXPECT_EQ(savedIn(path_), (Entries{{"old", 1}})) << "nothing of the failed flush is in the file";
 
-    rawExec(path_, "DROP TRIGGER poison;");
+    // The retry still carries the clear and the first write, with the value changed meanwhile.
+    store->setInt("zz", 4);
     EXPECT_TRUE(store->flush()) << store->lastError();
     EXPECT_EQ(store->lastError(), "");
+    EXPECT_EQ(savedIn(path_), (Entries{{"new", 2}, {"zz", 4}}));
     store.reset();
     store = SqlitePrefs::open(path_);
-    EXPECT_EQ(store->entries(), (Entries{{"new", 2}, {"zz", 3}}));
+    EXPECT_EQ(store->entries(), (Entries{{"new", 2}, {"zz", 4}}));
 }
 
 TEST_F(SqlitePrefsTest, EmptyFileIsANewSave) {
@@ -358,38 +368,49 @@ TEST_F(SqlitePrefsTest, OddValuesInTheFileReadSafely) {
     }
 }
 
-// Another program writing to the save must not stall the frame that flushes: the flush fails at
-// once, says why, and keeps its changes for the next one.
-TEST_F(SqlitePrefsTest, AFlushDoesNotWaitForAnotherWriter) {
+// While the game has the save, it is the game's alone: another program that tries to write to
+// it is refused at once, and the game's flushes go on undisturbed, losing nothing.
+TEST_F(SqlitePrefsTest, AnotherWriterIsRefusedAtOnceAndTheFlushesGoOn) {
     auto store = SqlitePrefs::open(path_);
     store->setInt("coins", 1);
     ASSERT_TRUE(store->flush());
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    // The other writer lets go a little later, well within what a waiting flush would have
-    // waited for: if the flush waited, it would succeed.
-    std::atomic<bool> released{false};
-    std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        released = true;
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    });
+    sqlite3_busy_timeout(other, 0);
+    for (const char* sql : {"BEGIN IMMEDIATE", "INSERT INTO prefs VALUES ('gems', 5)", "SELECT * FROM prefs"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr) & 0xff, SQLITE_BUSY);
+    }
     store->setInt("coins", 2);
-    const bool flushed = store->flush();
-    const bool whileHeld = !released;
-    writer.join();
+    EXPECT_TRUE(store->flush()) << store->lastError();
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE prefs SET value = 9", nullptr, nullptr, nullptr) & 0xff, SQLITE_BUSY);
+    store->setInt("level", 3);
+    EXPECT_TRUE(store->flush()) << store->lastError();
     sqlite3_close(other);
 
-    EXPECT_FALSE(flushed);
-    EXPECT_TRUE(whileHeld) << "the flush waited for the other writer";
-    EXPECT_NE(store->lastError().find("another program is using the database"), std::string::npos) << store->lastError();
-    EXPECT_EQ(store->getInt("coins"), 2) << "memory keeps the value meanwhile";
-    EXPECT_TRUE(store->hasPendingChanges());
-    EXPECT_TRUE(store->flush()) << store->lastError();
     store.reset();
-    EXPECT_EQ(SqlitePrefs::open(path_)->getInt("coins"), 2);
+    EXPECT_EQ(SqlitePrefs::open(path_)->entries(), (Entries{{"coins", 2}, {"level", 3}}));
+}
+
+// A tool that holds the save (a shell reading it, say) makes the game's open fail, saying so,
+// rather than leaving the game to find out at its first flush.
+TEST_F(SqlitePrefsTest, RefusesASaveAnotherProgramIsUsing) {
+    {
+        auto store = SqlitePrefs::open(path_);
+        store->setInt("coins", 100);
+        ASSERT_TRUE(store->flush());
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string before = readBytes(path_);
+    expectRefused(path_, "another program is using it");
+    EXPECT_EQ(readBytes(path_), before);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(SqlitePrefs::open(path_)->getInt("coins"), 100);
 }
 
 TEST_F(SqlitePrefsTest, RefusesASaveAnotherProcessHasOpen) {
