@@ -68,8 +68,10 @@ public:
     /// Starts one job unless busy and completes when it ends; completes at once when busy or
     /// when there is nothing to do.
     virtual Routine ChooseAction();
-    /// The idle state waits for ChooseAction before it checks for a walk.
-    Routine idleChoice() override { return ChooseAction(); }
+    /// The idle state waits for ChooseAction before it checks for a walk. While busy the choice
+    /// would complete at once, so there is nothing to wait for: the idle state checks at once
+    /// (the same outcome, without a routine for every idle step of a job).
+    Routine idleChoice() override { return _isAction ? Routine() : ChooseAction(); }
     /// A shelf it was not sent to does not take its items.
     bool keepsToItsStation() const override { return true; }
 
