@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace sp {
 
@@ -149,11 +150,25 @@ struct NavMesh::Impl {
     mutable std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
     mutable std::vector<float> corners = std::vector<float>(3 * (kMaxPathPolys + 1));
 
+    float walkableClimb = 0; // as the tile stores it
+
+    // The nearest polygon within kSearchExtents, as Detour's findNearestPoly finds it. Most
+    // points stand on the mesh: a polygon they are over, within climbing height, is at distance
+    // zero, and the search keeps the first such polygon of its tree walk. A box as tall but only
+    // a cell wide around the point holds every polygon the point is over and is walked in the
+    // same order, so when it finds one at distance zero, that is the answer of the full search
+    // too, found among a handful of polygons instead of every one within 2 m.
     bool nearest(glm::vec3 p, dtPolyRef& ref, float* onMesh) const
     {
+        static constexpr glm::vec3 kOverExtents{0.1f, kSearchExtents.y, 0.1f};
         ref = 0;
-        const dtStatus st =
-            query->findNearestPoly(&p.x, &kSearchExtents.x, &allAreas, &ref, onMesh);
+        bool over = false;
+        dtStatus st = query->findNearestPoly(&p.x, &kOverExtents.x, &allAreas, &ref, onMesh, &over);
+        // The distance the search gives a polygon the point is over (zero within the climb).
+        if (dtStatusSucceed(st) && ref != 0 && over && std::abs(p.y - onMesh[1]) - walkableClimb <= 0)
+            return true;
+        ref = 0;
+        st = query->findNearestPoly(&p.x, &kSearchExtents.x, &allAreas, &ref, onMesh);
         return dtStatusSucceed(st) && ref != 0;
     }
 };
@@ -294,6 +309,7 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& input, std::string&
     impl->allAreas.setIncludeFlags(0xffff);
     impl->allAreas.setExcludeFlags(0);
     impl->polygonCount = pmesh->npolys;
+    impl->walkableClimb = std::as_const(*impl->mesh).getTile(0)->header->walkableClimb;
     return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
 }
 

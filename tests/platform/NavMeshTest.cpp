@@ -1,11 +1,15 @@
 #include "platform/NavMesh.h"
 
 #include <gtest/gtest.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace sp {
 namespace {
@@ -206,6 +210,80 @@ TEST(NavMesh, MovedMeshKeepsAnsweringAndTheEmptyOneAnswersInvalid)
               NavPathStatus::Invalid);
     glm::vec3 out;
     EXPECT_FALSE(built->nearestPoint(glm::vec3(0, 0, 0), out));
+}
+
+// The query finds the nearest polygon of a point with a shortcut for points on the mesh; its
+// answers must be those of the plain search over the whole reach, bit for bit, or paths would
+// start on another polygon. Probes cover the floor (on polygon edges too), points above and
+// below it past the climb, inside obstacles, beside the floor and out of reach.
+TEST(NavMesh, NearestPointsAndPathsAreThoseOfTheFullSearch)
+{
+    NavBuildInput in{{floorBox(0, 0, 8, 6), floorBox(9.5f, 0, 1.5f, 2)}, {}, {}};
+    in.walkable.push_back({glm::vec3(-3, 0.1f, 3), glm::vec3(1.5f, 0.1f, 1.5f), 0}); // a low step
+    in.obstacles = {standing(0, 0, 0.25f, 1, 3), standing(3, -2, 1, 1, 0.5f, 30),
+                    standing(-5, -3, 0.6f, 0.2f, 0.6f), standing(5, 3, 1.2f, 1, 0.4f, 75)};
+    auto mesh = buildOrFail(in);
+    ASSERT_NE(mesh, nullptr);
+
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    ASSERT_TRUE(dtStatusSucceed(query->init(mesh->detourMesh(), NavMesh::kMaxSearchNodes)));
+    dtQueryFilter all;
+    all.setIncludeFlags(0xffff);
+    const auto fullSearch = [&](glm::vec3 p, dtPolyRef& ref, glm::vec3& out) {
+        ref = 0;
+        query->findNearestPoly(&p.x, &NavMesh::kSearchExtents.x, &all, &ref, &out.x);
+        return ref != 0;
+    };
+
+    std::vector<glm::vec3> probes;
+    for (float y : {-0.6f, -0.2f, 0.0f, 0.2f, 0.35f, 1.0f, 3.0f})
+        for (float x = -11; x <= 13.5f; x += 0.35f)
+            for (float z = -8.5f; z <= 8.5f; z += 0.35f)
+                probes.emplace_back(x, y, z);
+    // Exactly on the voxel grid, where neighbouring polygons share edges and corners.
+    const float* orig = mesh->detourMesh()->getParams()->orig;
+    const glm::vec3 origin(orig[0], orig[1], orig[2]);
+    for (int i = 0; i < 400; ++i)
+        probes.push_back(origin + glm::vec3(0.1f * (3 + (i * 7) % 170), 0.0f, 0.1f * (2 + (i * 13) % 130)));
+
+    int onMesh = 0;
+    for (const glm::vec3& p : probes) {
+        dtPolyRef ref;
+        glm::vec3 expected;
+        const bool found = fullSearch(p, ref, expected);
+        glm::vec3 got(7, 7, 7);
+        ASSERT_EQ(mesh->nearestPoint(p, got), found) << p.x << " " << p.y << " " << p.z;
+        if (!found) continue;
+        ++onMesh;
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << p.x << " " << p.y << " " << p.z;
+    }
+    EXPECT_GT(onMesh, static_cast<int>(probes.size()) / 2);
+
+    // Paths from every probe to a few ends: the same corners as Detour's own pipeline.
+    const glm::vec3 ends[] = {{-7, 0, -5}, {10, 0, 1.5f}, {-3, 0.2f, 3}, {4.2f, 0, -2.1f}};
+    std::vector<dtPolyRef> polys(NavMesh::kMaxPathPolys);
+    std::vector<float> corners(3 * (NavMesh::kMaxPathPolys + 1));
+    for (size_t i = 0; i < probes.size(); i += 5) {
+        const glm::vec3 from = probes[i];
+        const glm::vec3 to = ends[i % 4];
+        const NavPath path = mesh->findPath(from, to);
+        dtPolyRef startRef, endRef;
+        glm::vec3 start, end;
+        if (!fullSearch(from, startRef, start) || !fullSearch(to, endRef, end)) {
+            EXPECT_EQ(path.status, NavPathStatus::Invalid);
+            continue;
+        }
+        int polyCount = 0;
+        query->findPath(startRef, endRef, &start.x, &end.x, &all, polys.data(), &polyCount,
+                        NavMesh::kMaxPathPolys);
+        int cornerCount = 0;
+        query->findStraightPath(&start.x, &end.x, polys.data(), polyCount, corners.data(), nullptr,
+                                nullptr, &cornerCount, NavMesh::kMaxPathPolys + 1);
+        ASSERT_EQ(path.corners.size(), static_cast<size_t>(cornerCount)) << "probe " << i;
+        ASSERT_EQ(std::memcmp(path.corners.data(), corners.data(), sizeof(float) * 3 * cornerCount), 0)
+            << "probe " << i;
+    }
+    dtFreeNavMeshQuery(query);
 }
 
 } // namespace
