@@ -6,14 +6,16 @@ find_package(nlohmann_json CONFIG REQUIRED)
 find_package(fmt CONFIG REQUIRED)
 find_package(Threads REQUIRED)
 
-# Recast/Detour ships no CMake config or pkg-config file.
+# Recast/Detour ships no CMake config or pkg-config file. Some of its headers include their
+# neighbours without the recastnavigation/ prefix (RecastAlloc.h: <RecastAssert.h>), hence the
+# second directory.
 find_path(RECAST_INCLUDE_DIR recastnavigation/Recast.h REQUIRED)
 foreach(lib Recast Detour)
   find_library(${lib}_LIBRARY ${lib} REQUIRED)
   add_library(recast::${lib} UNKNOWN IMPORTED)
   set_target_properties(recast::${lib} PROPERTIES
     IMPORTED_LOCATION "${${lib}_LIBRARY}"
-    INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
+    INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR};${RECAST_INCLUDE_DIR}/recastnavigation")
 endforeach()
 
 if(STACKSHOP_TESTS)

@@ -5,11 +5,13 @@
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
+#include <recastnavigation/RecastAlloc.h>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -131,6 +133,49 @@ std::string checkInput(const NavBuildInput& input)
     return checkBoxes(input.obstacles, "obstacle");
 }
 
+// Whether two values hold the same bits (floats: -0 is not 0, so equal keys rasterize alike).
+template <class T>
+bool sameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+bool sameBits(const std::vector<NavBox>& a, const std::vector<NavBox>& b)
+{
+    static_assert(sizeof(NavBox) == 7 * sizeof(float), "NavBox is compared as its floats");
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(NavBox)) == 0;
+}
+
+// A copy of a heightfield's columns into a fresh one of the same size. The spans come from pools
+// allocated as Recast allocates them, so the copy is grown and freed like any heightfield.
+bool copyHeightfield(rcContext& ctx, const rcHeightfield& from, rcHeightfield& to)
+{
+    if (!rcCreateHeightfield(&ctx, to, from.width, from.height, from.bmin, from.bmax, from.cs,
+                             from.ch))
+        return false;
+    rcSpanPool* pool = nullptr;
+    int used = RC_SPANS_PER_POOL;
+    const int columns = from.width * from.height;
+    for (int i = 0; i < columns; ++i) {
+        rcSpan** link = &to.spans[i];
+        for (const rcSpan* s = from.spans[i]; s; s = s->next) {
+            if (used == RC_SPANS_PER_POOL) {
+                pool = static_cast<rcSpanPool*>(rcAlloc(sizeof(rcSpanPool), RC_ALLOC_PERM));
+                if (!pool)
+                    return false;
+                pool->next = to.pools;
+                to.pools = pool;
+                used = 0;
+            }
+            rcSpan* c = &pool->items[used++];
+            *c = *s;
+            c->next = nullptr;
+            *link = c;
+            link = &c->next;
+        }
+    }
+    return true;
+}
+
 std::string stepFailed(const char* step, const BuildContext& ctx)
 {
     std::string e = std::string(step) + " failed";
@@ -140,6 +185,27 @@ std::string stepFailed(const char* step, const BuildContext& ctx)
 }
 
 } // namespace
+
+struct NavBuildCache::Impl {
+    // What the voxels were made from.
+    std::vector<NavBox> walkable;
+    NavBuildSettings settings;
+    glm::vec3 bmin{0.0f};
+    glm::vec3 bmax{0.0f};
+    // The walkable boxes rasterized, before any obstacle.
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> floors;
+    int reuses = 0;
+
+    bool holds(const NavBuildInput& in, glm::vec3 lo, glm::vec3 hi) const
+    {
+        return floors && sameBits(walkable, in.walkable) && sameBits(settings, in.settings) &&
+               sameBits(bmin, lo) && sameBits(bmax, hi);
+    }
+};
+
+NavBuildCache::NavBuildCache() : impl_(std::make_unique<Impl>()) {}
+NavBuildCache::~NavBuildCache() = default;
+int NavBuildCache::reuses() const { return impl_->reuses; }
 
 struct NavMesh::Impl {
     std::unique_ptr<dtNavMesh, DtMeshDeleter> mesh;
@@ -178,7 +244,8 @@ NavMesh::~NavMesh() = default;
 NavMesh::NavMesh(NavMesh&&) noexcept = default;
 NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
 
-std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& input, std::string& error)
+std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& input, std::string& error,
+                                        NavBuildCache* cache)
 {
     if (std::string e = checkInput(input); !e.empty()) {
         error = "navigation mesh: " + e;
@@ -198,6 +265,7 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& input, std::string&
         rcMarkWalkableTriangles(nullptr, s.agentMaxSlope, geo.verts.data(), geo.vertCount(),
                                 geo.tris.data() + 3 * first, 12, geo.areas.data() + first);
     }
+    const int floorTris = geo.triCount();
     // Obstacle triangles stay RC_NULL_AREA: their tops must not become islands.
     for (const NavBox& b : input.obstacles)
         geo.addBox(b);
@@ -218,13 +286,37 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& input, std::string&
                     " cells is too large for cellSize " + std::to_string(s.cellSize));
 
     BuildContext ctx;
+    // The floors first, then the obstacles over them: the order of rasterizing decides which
+    // area a merged span keeps. The floors alone are what the cache holds.
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, width, height, &bmin.x, &bmax.x,
-                                       s.cellSize, s.cellHeight))
-        return fail(stepFailed("creating the heightfield", ctx));
-    if (!rcRasterizeTriangles(&ctx, geo.verts.data(), geo.vertCount(), geo.tris.data(),
-                              geo.areas.data(), geo.triCount(), *solid, walkableClimb))
-        return fail(stepFailed("rasterizing the boxes", ctx));
+    if (cache && cache->impl_->holds(input, bmin, bmax)) {
+        if (!solid || !copyHeightfield(ctx, *cache->impl_->floors, *solid))
+            return fail(stepFailed("copying the rasterized floors", ctx));
+        ++cache->impl_->reuses;
+    } else {
+        if (!solid || !rcCreateHeightfield(&ctx, *solid, width, height, &bmin.x, &bmax.x,
+                                           s.cellSize, s.cellHeight))
+            return fail(stepFailed("creating the heightfield", ctx));
+        if (!rcRasterizeTriangles(&ctx, geo.verts.data(), geo.vertCount(), geo.tris.data(),
+                                  geo.areas.data(), floorTris, *solid, walkableClimb))
+            return fail(stepFailed("rasterizing the floors", ctx));
+        if (cache) {
+            NavBuildCache::Impl& c = *cache->impl_;
+            c.floors.reset(rcAllocHeightfield());
+            if (!c.floors || !copyHeightfield(ctx, *solid, *c.floors)) {
+                c.floors.reset();
+                return fail(stepFailed("keeping the rasterized floors", ctx));
+            }
+            c.walkable = input.walkable;
+            c.settings = s;
+            c.bmin = bmin;
+            c.bmax = bmax;
+        }
+    }
+    if (!rcRasterizeTriangles(&ctx, geo.verts.data(), geo.vertCount(), geo.tris.data() + 3 * floorTris,
+                              geo.areas.data() + floorTris, geo.triCount() - floorTris, *solid,
+                              walkableClimb))
+        return fail(stepFailed("rasterizing the obstacles", ctx));
     // No low-obstacle filter: with box geometry its only effect would be to make the tops of
     // low obstacles walkable, and obstacles are solid whatever their height.
     rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *solid);

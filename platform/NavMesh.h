@@ -49,6 +49,26 @@ struct NavPath {
     std::vector<glm::vec3> corners;
 };
 
+/// What a build can take over from the one before instead of doing it again: the walkable boxes
+/// as voxels. Owned by whoever rebuilds a mesh as its level changes (Navigation keeps one); a
+/// build reuses it when its walkable boxes, settings and bounds are those it was made with, and
+/// replaces it otherwise, so a cache never changes the mesh a build makes.
+class NavBuildCache {
+public:
+    NavBuildCache();
+    ~NavBuildCache();
+    NavBuildCache(const NavBuildCache&) = delete;
+    NavBuildCache& operator=(const NavBuildCache&) = delete;
+
+    /// Builds that took the voxels of their walkable boxes from the cache (for tests).
+    int reuses() const;
+
+private:
+    friend class NavMesh;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 /// A navigation mesh of one level, with its path query.
 ///
 /// Built once when a level loads and immutable afterwards. Queries reuse internal search state
@@ -58,8 +78,10 @@ class NavMesh {
 public:
     /// Builds the mesh from boxes. Returns nullptr and sets @p error to what went wrong
     /// (bad input, the build step that failed, or no walkable area left for the agent).
-    /// @p error is left untouched on success.
-    static std::unique_ptr<NavMesh> build(const NavBuildInput& input, std::string& error);
+    /// @p error is left untouched on success. With a @p cache, the walkable boxes are voxelised
+    /// only when they (or the settings or the level's bounds) differ from the cached ones.
+    static std::unique_ptr<NavMesh> build(const NavBuildInput& input, std::string& error,
+                                          NavBuildCache* cache = nullptr);
 
     ~NavMesh();
     NavMesh(NavMesh&&) noexcept;

@@ -40,7 +40,7 @@ bool Navigation::rebuild() {
         error_ = "no walkable surface in the scene";
         return false;
     }
-    mesh_ = NavMesh::build(in, error_);
+    mesh_ = NavMesh::build(in, error_, &buildCache_);
     return mesh_ != nullptr;
 }
 

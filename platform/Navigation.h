@@ -55,6 +55,7 @@ public:
 private:
     Engine& engine_;
     std::unique_ptr<NavMesh> mesh_;
+    NavBuildCache buildCache_; // the floors as voxels: they stay while stations come and go
     bool dirty_ = true;
     std::string error_;
     std::uint64_t queries_ = 0;

@@ -286,5 +286,52 @@ TEST(NavMesh, NearestPointsAndPathsAreThoseOfTheFullSearch)
     dtFreeNavMeshQuery(query);
 }
 
+// A build that takes the floors from the cache makes the mesh a build from nothing makes, to
+// the byte; one whose floors, settings or bounds differ makes them anew.
+TEST(NavMesh, BuildsThroughTheCacheMakeTheSameMesh)
+{
+    const auto tileBytes = [](const NavMesh& mesh) {
+        const dtMeshTile* tile = mesh.detourMesh()->getTile(0);
+        return std::vector<unsigned char>(tile->data, tile->data + tile->dataSize);
+    };
+    const NavBox floor = floorBox(0, 0, 8, 6);
+    const NavBox step{glm::vec3(-3, 0.1f, 3), glm::vec3(1.5f, 0.1f, 1.5f), 0};
+    const NavBox shelf = standing(2, 1, 1.2f, 1, 0.4f);
+    const NavBox crate = standing(-4, -2, 0.6f, 0.2f, 0.6f, 30);
+    const NavBox grownCrate = standing(-4, -2, 0.9f, 0.6f, 0.9f, 30);
+    NavBuildInput climbs{{floor, step}, {shelf, crate}, {}};
+    climbs.settings.agentMaxClimb = 0.1f;
+    struct Case {
+        const char* what;
+        NavBuildInput input;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"first build", {{floor, step}, {shelf}, {}}, false},
+        {"an obstacle added", {{floor, step}, {shelf, crate}, {}}, true},
+        {"an obstacle grown, another before it", {{floor, step}, {crate, grownCrate, shelf}, {}}, true},
+        {"the shelf moved", {{floor, step}, {standing(-2, 2, 1.2f, 1, 0.4f), crate}, {}}, true},
+        {"no obstacle: the level's bounds are lower", {{floor, step}, {}, {}}, false},
+        {"a floor gone", {{floor}, {shelf, crate}, {}}, false},
+        {"the floors back", {{floor, step}, {shelf}, {}}, false},
+        {"and again", {{floor, step}, {crate, shelf}, {}}, true},
+        {"other settings", climbs, false},
+        {"an obstacle past the floors' edge", {{floor, step}, {standing(9, 0, 0.5f, 1, 0.5f)}, {}}, false},
+    };
+    NavBuildCache cache;
+    int reuses = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        auto cached = NavMesh::build(c.input, error, &cache);
+        auto plain = NavMesh::build(c.input, error);
+        ASSERT_NE(cached, nullptr) << error;
+        ASSERT_NE(plain, nullptr) << error;
+        reuses += c.reused ? 1 : 0;
+        EXPECT_EQ(cache.reuses(), reuses);
+        EXPECT_TRUE(tileBytes(*cached) == tileBytes(*plain)) << "the meshes differ";
+    }
+}
+
 } // namespace
 } // namespace sp
