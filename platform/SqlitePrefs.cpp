@@ -345,17 +345,24 @@ bool SqlitePrefs::persist(const Pending& pending, std::string& error) {
         return false;
     };
 
-    if (!run(begin_, "begin")) return abandon();
-    if (pending.cleared && !run(wipe_, "clear")) return abandon();
-    for (const Entry* entry : pending.changed) {
+    auto write = [&](const Entry& entry) {
         // The key outlives the step, so SQLite needn't copy it.
-        sqlite3_bind_text(upsert_, 1, entry->first.data(), static_cast<int>(entry->first.size()),
+        sqlite3_bind_text(upsert_, 1, entry.first.data(), static_cast<int>(entry.first.size()),
                           SQLITE_STATIC);
-        sqlite3_bind_int(upsert_, 2, entry->second.value);
+        sqlite3_bind_int(upsert_, 2, entry.second.value);
         const bool ok = run(upsert_, "write");
         sqlite3_clear_bindings(upsert_);
-        if (!ok) return abandon();
-    }
+        return ok;
+    };
+
+    // Most flushes save one changed key: a single statement is a transaction of its own, all of
+    // it or nothing, so it needs no BEGIN and COMMIT around it.
+    if (!pending.cleared && pending.changed.size() == 1) return write(*pending.changed[0]) || abandon();
+
+    if (!run(begin_, "begin")) return abandon();
+    if (pending.cleared && !run(wipe_, "clear")) return abandon();
+    for (const Entry* entry : pending.changed)
+        if (!write(*entry)) return abandon();
     if (!run(commit_, "commit")) return abandon();
     return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -171,35 +172,52 @@ TEST_F(SqlitePrefsTest, ClearIsDurableOnlyAtTheNextFlush) {
 }
 
 TEST_F(SqlitePrefsTest, FailedFlushWritesNothingAndKeepsEverythingForTheRetry) {
-    {
+    // A trigger fails the flush at its write of zz=3: a flush of that key alone, or one where it
+    // comes last, after a clear and another write.
+    const struct {
+        const char* name;
+        std::function<void(PrefsStore&)> change;
+        Entries retried;  // what the retry saves, with zz changed to 4 meanwhile
+    } cases[] = {
+        {"one key", [](PrefsStore& s) { s.setInt("zz", 3); }, {{"old", 1}, {"zz", 4}}},
+        {"a clear and two keys",
+         [](PrefsStore& s) {
+             s.clear();
+             s.setInt("new", 2);
+             s.setInt("zz", 3);
+         },
+         {{"new", 2}, {"zz", 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path_);
+        {
+            auto store = SqlitePrefs::open(path_);
+            store->setInt("old", 1);
+            ASSERT_TRUE(store->flush());
+        }
+        rawExec(path_,
+                "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'zz' AND NEW.value = 3 "
+                "BEGIN SELECT RAISE(ABORT, 'poisoned value'); END;");
+
         auto store = SqlitePrefs::open(path_);
-        store->setInt("old", 1);
-        ASSERT_TRUE(store->flush());
+        c.change(*store);
+        const Entries inMemory = store->entries();
+        EXPECT_FALSE(store->flush());
+        EXPECT_NE(store->lastError().find("poisoned value"), std::string::npos) << store->lastError();
+        EXPECT_NE(store->lastError().find(path_), std::string::npos) << store->lastError();
+        EXPECT_EQ(store->entries(), inMemory);
+        EXPECT_TRUE(store->hasPendingChanges());
+        EXPECT_EQ(savedIn(path_), (Entries{{"old", 1}})) << "nothing of the failed flush is in the file";
+
+        // The retry still carries everything, with the value changed meanwhile.
+        store->setInt("zz", 4);
+        EXPECT_TRUE(store->flush()) << store->lastError();
+        EXPECT_EQ(store->lastError(), "");
+        EXPECT_EQ(savedIn(path_), c.retried);
+        store.reset();
+        EXPECT_EQ(SqlitePrefs::open(path_)->entries(), c.retried);
     }
-    // A trigger fails the transaction at its last write, after the clear and the first write.
-    rawExec(path_,
-            "CREATE TRIGGER poison BEFORE INSERT ON prefs WHEN NEW.key = 'zz' AND NEW.value = 3 "
-            "BEGIN SELECT RAISE(ABORT, 'poisoned value'); END;");
-
-    auto store = SqlitePrefs::open(path_);
-    store->clear();
-    store->setInt("new", 2);
-    store->setInt("zz", 3);
-    EXPECT_FALSE(store->flush());
-    EXPECT_NE(store->lastError().find("poisoned value"), std::string::npos) << store->lastError();
-    EXPECT_NE(store->lastError().find(path_), std::string::npos) << store->lastError();
-    EXPECT_EQ(store->entries(), (Entries{{"new", 2}, {"zz", 3}}));
-    EXPECT_TRUE(store->hasPendingChanges());
-    EXPECT_EQ(savedIn(path_), (Entries{{"old", 1}})) << "nothing of the failed flush is in the file";
-
-    // The retry still carries the clear and the first write, with the value changed meanwhile.
-    store->setInt("zz", 4);
-    EXPECT_TRUE(store->flush()) << store->lastError();
-    EXPECT_EQ(store->lastError(), "");
-    EXPECT_EQ(savedIn(path_), (Entries{{"new", 2}, {"zz", 4}}));
-    store.reset();
-    store = SqlitePrefs::open(path_);
-    EXPECT_EQ(store->entries(), (Entries{{"new", 2}, {"zz", 4}}));
 }
 
 TEST_F(SqlitePrefsTest, EmptyFileIsANewSave) {
