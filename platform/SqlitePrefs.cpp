@@ -19,6 +19,10 @@ namespace {
 // Flushes don't wait at all: they run in the middle of a frame.
 constexpr int kOpenBusyTimeoutMs = 1000;
 
+// A save is a few dozen keys, and every flush writes (and checksums) each page it changes into
+// the log: small pages make a flush cheap.
+constexpr int kPageSize = 512;
+
 constexpr char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                     'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
@@ -149,6 +153,10 @@ void SqlitePrefs::openDatabase() {
     // Opening happens before play, so it may wait a little for a tool that holds the file;
     // flushes happen during play and never wait.
     sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+    // Only a new (empty) file takes it, and only before the first read: the page size of an
+    // existing database is fixed. Writes nothing.
+    const std::string pageSize = "PRAGMA page_size=" + std::to_string(kPageSize);
+    if (sqlite3_exec(db_, pageSize.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail("page size");
     takeLock();
 
     // Everything that can refuse the file runs before anything is written to it.

@@ -293,10 +293,12 @@ TEST_F(SqlitePrefsTest, RefusesADamagedSaveWithoutChangingIt) {
         ASSERT_TRUE(store->flush());
     }
     std::string bytes = readBytes(path_);
-    ASSERT_GE(bytes.size(), 8192u);
+    ASSERT_GE(bytes.size(), 100u);
+    const size_t pageSize = static_cast<unsigned char>(bytes[16]) << 8 | static_cast<unsigned char>(bytes[17]);
+    ASSERT_GE(bytes.size(), 2 * pageSize);
     // The first cell of the table's page (page 2) now points past the end of the page.
-    bytes[4096 + 8] = '\xff';
-    bytes[4096 + 9] = '\xf0';
+    bytes[pageSize + 8] = '\xff';
+    bytes[pageSize + 9] = '\xf0';
     writeBytes(path_, bytes);
     expectRefused(path_, "is damaged (");
     EXPECT_EQ(readBytes(path_), bytes);
