@@ -261,10 +261,12 @@ void SqlitePrefs::adopt(bool hasTable) {
         fail("synchronous");
     }
     if (marked_ && hasTable) return;
-    // The mark and the table land together or not at all.
+    // The mark and the table land together or not at all. The table is its key index alone
+    // (no rowid), so a write is one lookup in one tree; saves made before keep their rowid table,
+    // which takes the same statements.
     const std::string sql = "BEGIN IMMEDIATE; PRAGMA application_id=" + std::to_string(kApplicationId) +
                             "; CREATE TABLE IF NOT EXISTS prefs ("
-                            "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL); COMMIT;";
+                            "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID; COMMIT;";
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

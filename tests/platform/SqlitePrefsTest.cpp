@@ -305,13 +305,12 @@ TEST_F(SqlitePrefsTest, RefusesADamagedSaveWithoutChangingIt) {
     EXPECT_FALSE(fs::exists(path_ + "-wal"));
 
     // A key index that disagrees with its table (the fuzzer's second find): the keys read, but a
-    // flush lands where the next open doesn't look.
+    // flush lands where the next open doesn't look. Saves from before the table lost its rowid
+    // have such an index.
     fs::remove(path_);
-    {
-        auto store = SqlitePrefs::open(path_);
-        store->setInt("coins", 1);
-        ASSERT_TRUE(store->flush());
-    }
+    rawExec(path_, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL); "
+                   "INSERT INTO prefs VALUES ('coins', 1);");
+    SqlitePrefs::open(path_).reset();
     // Our table's key index swapped with that of an empty table beside it.
     rawExec(path_,
             "CREATE TABLE spare (key TEXT PRIMARY KEY, value INTEGER); "
