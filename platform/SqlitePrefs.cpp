@@ -308,6 +308,9 @@ void SqlitePrefs::prepareStatements() {
         {&commit_, "COMMIT"},
         {&rollback_, "ROLLBACK"},
         {&wipe_, "DELETE FROM prefs"},
+        // A key the save holds already is changed in place (one lookup); a new one is inserted.
+        // The insert is an upsert so that compiling it checks that the keys are unique.
+        {&update_, "UPDATE prefs SET value = ?2 WHERE key = ?1"},
         {&upsert_,
          "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
          "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
@@ -324,7 +327,7 @@ void SqlitePrefs::prepareStatements() {
 }
 
 SqlitePrefs::~SqlitePrefs() {
-    for (sqlite3_stmt* s : {begin_, commit_, rollback_, wipe_, upsert_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {begin_, commit_, rollback_, wipe_, update_, upsert_}) sqlite3_finalize(s);
     // No transaction is ever left open (flush commits or rolls back), so closing writes nothing
     // of ours; SQLite only checkpoints its log into the file.
     if (db_) sqlite3_close(db_);
@@ -355,18 +358,23 @@ bool SqlitePrefs::persist(const Pending& pending, std::string& error) {
         return false;
     };
 
-    auto write = [&](const Entry& entry) {
+    auto step = [&](sqlite3_stmt* stmt, const Entry& entry) {
         // The key outlives the step, so SQLite needn't copy it.
-        sqlite3_bind_text(upsert_, 1, entry.first.data(), static_cast<int>(entry.first.size()),
-                          SQLITE_STATIC);
-        sqlite3_bind_int(upsert_, 2, entry.second.value);
-        const bool ok = run(upsert_, "write");
-        sqlite3_clear_bindings(upsert_);
+        sqlite3_bind_text(stmt, 1, entry.first.data(), static_cast<int>(entry.first.size()), SQLITE_STATIC);
+        sqlite3_bind_int(stmt, 2, entry.second.value);
+        const bool ok = run(stmt, "write");
+        sqlite3_clear_bindings(stmt);
         return ok;
     };
+    // An update that finds no row changes nothing, so a key written this way is still written
+    // all at once, by the one statement that changes the file.
+    auto write = [&](const Entry& entry) {
+        if (!step(update_, entry)) return false;
+        return sqlite3_changes(db_) > 0 || step(upsert_, entry);
+    };
 
-    // Most flushes save one changed key: a single statement is a transaction of its own, all of
-    // it or nothing, so it needs no BEGIN and COMMIT around it.
+    // Most flushes save one changed key: its write changes the file with a single statement, a
+    // transaction of its own, all of it or nothing, so it needs no BEGIN and COMMIT around it.
     if (!pending.cleared && pending.changed.size() == 1) return write(*pending.changed[0]) || abandon();
 
     if (!run(begin_, "begin")) return abandon();

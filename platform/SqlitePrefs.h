@@ -74,6 +74,7 @@ private:
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
     sqlite3_stmt* wipe_ = nullptr;
+    sqlite3_stmt* update_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
 };
 
