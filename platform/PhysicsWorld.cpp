@@ -342,7 +342,7 @@ struct PhysicsWorld::Impl {
             characterLayers |= bit;
             updateTreeUse();
         }
-        if (treeInUse) createProxy(c, s, id);
+        if (treeLayers & bit) createProxy(c, s, id);
     }
 
     void createProxy(const Body& c, Shape& s, ShapeId id) {
@@ -357,10 +357,10 @@ struct PhysicsWorld::Impl {
     }
 
     void moveProxies(const Body& c, b2Vec2 displacement) {
-        if (!treeInUse) return;
+        if (!treeLayers) return;
         for (ShapeId sid : c.shapes) {
             const Shape& s = shapes[slotOf(sid)];
-            trees[s.layer].MoveProxy(s.proxy, circleBox(centreOf(c, s), s.radius), displacement);
+            if (s.proxy != b2_nullNode) trees[s.layer].MoveProxy(s.proxy, circleBox(centreOf(c, s), s.radius), displacement);
         }
     }
 
@@ -370,17 +370,19 @@ struct PhysicsWorld::Impl {
         return reach;
     }
 
-    // The character tree is kept only while characters can meet characters: a crowd whose
-    // layers ignore one another pays nothing for it.
+    // A layer's character tree is kept only while a character shape may meet shapes on it: a
+    // crowd whose layer ignores itself and the other characters' layers pays nothing for its
+    // tree, even while the player's is in use.
     void updateTreeUse() {
-        const bool use = (reachOf(characterLayers) & characterLayers) != 0;
-        if (use == treeInUse) return;
-        treeInUse = use;
+        const auto use = static_cast<uint16>(reachOf(characterLayers) & characterLayers);
+        if (use == treeLayers) return;
+        treeLayers = use;
+        treeInUse = use != 0;
         for (BodyId id : characters) {
             const Body& c = bodies[slotOf(id)];
             for (ShapeId sid : c.shapes) {
                 Shape& s = shapes[slotOf(sid)];
-                if (!use) removeProxy(s);
+                if (!(use & (1u << s.layer))) removeProxy(s);
                 else if (c.enabled) createProxy(c, s, sid);
             }
         }
@@ -462,7 +464,7 @@ struct PhysicsWorld::Impl {
             Collector collect(out, false);
             world.QueryAABB(&collect, box);
         }
-        const unsigned reach = treeInUse ? reachOf(layers) & characterLayers : 0u;
+        const unsigned reach = reachOf(layers) & treeLayers;
         if (reach) {
             const auto first = static_cast<std::ptrdiff_t>(out.size());
             // Only the trees of the layers it meets: a crowd on a layer of its own that ignores
@@ -663,7 +665,8 @@ struct PhysicsWorld::Impl {
     std::vector<BodyId> characters;
     std::vector<BodyId> dirty;
     uint16 characterLayers = 0;  // layers that character shapes have been on
-    bool treeInUse = false;
+    uint16 treeLayers = 0;       // layers whose trees are kept: those character shapes may meet
+    bool treeInUse = false;      // any of them
     std::uint32_t staticEpoch = 1;
     std::vector<ShapeId> scratch, hits, solids, found;  // reused by every character each step
 };

@@ -420,6 +420,40 @@ TEST_F(PhysicsWorldTest, CharactersOnALayerThatIgnoresItselfPassThroughEachOther
     EXPECT_EQ(describe(w.events()), (Events{"collision 2 3"}));
 }
 
+// The store's crowd: its layer ignores itself and, for a while, the hero's layer. Its members
+// walk on meanwhile; once the two layers meet again, the hero stops against each where it is now.
+TEST_F(PhysicsWorldTest, ACrowdThatIgnoresTheHeroForAWhileIsMetWhereItWalkedTo) {
+    PhysicsWorld w;
+    w.setLayersCollide(1, 1, false);
+    BodyId hero = addCharacter(w, {-2, 0}, kHeroUser, nullptr, BodyKind::Character, 2);
+    BodyId member = addCharacter(w, {0, 0}, kOtherUser, nullptr, BodyKind::Character, 1);
+    addCharacter(w, {0, 0.5f}, 4, nullptr, BodyKind::Character, 1);  // overlaps the first: they ignore each other
+    auto walkHero = [&](float perStep) {
+        for (int i = 0; i < 40; ++i) {
+            w.moveTo(hero, w.position(hero) + glm::vec2(perStep, 0));
+            w.step(kDt);
+        }
+    };
+    walkHero(0.1f);
+    EXPECT_NEAR(w.position(hero).x, -2 * kRadius, 1e-3f);
+    EXPECT_EQ(describe(w.events()), (Events{"collision 2 3"}));
+    w.clearEvents();
+
+    w.setLayersCollide(1, 2, false);
+    walkHero(0.1f);  // through both, on to x = 4 - 2 r
+    for (int i = 0; i < 10; ++i) {
+        w.moveTo(member, w.position(member) + glm::vec2(0.1f, 0));
+        w.step(kDt);
+    }
+    EXPECT_NEAR(w.position(member).x, 1.0f, 1e-4f);
+    EXPECT_TRUE(w.events().empty());
+
+    w.setLayersCollide(1, 2, true);
+    walkHero(-0.1f);
+    EXPECT_NEAR(w.position(hero).x, 1 + 2 * kRadius, 1e-3f);
+    EXPECT_EQ(describe(w.events()), (Events{"collision 2 3"}));
+}
+
 TEST_F(PhysicsWorldTest, StaleAndInvalidHandlesAreRefused) {
     BodyId body = character({0, 0});
     ShapeId shape = world.addShape(body, ShapeDesc{});
