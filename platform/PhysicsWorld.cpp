@@ -104,6 +104,10 @@ struct PhysicsWorld::Impl {
         float angle = 0;
         bool enabled = true;
         bool dirty = false;  // listed in dirty: contacts to bring up to date at the next step
+        // Its contacts with what stands still were brought up to date where it stands, and its
+        // cached neighbours still cover that place: until it moves, changes or a static shape
+        // near it does, bringing them up to date again would find them as they are.
+        bool settled = false;
         std::vector<ShapeId> shapes;
         uint16 solidLayers = 0, allLayers = 0;  // of its shapes
         float minRadius = 0;                    // of its solid shapes
@@ -274,7 +278,11 @@ struct PhysicsWorld::Impl {
     void staticWorldChanged() {
         ++staticEpoch;
         staticProxiesMoved = true;
-        for (BodyId id : characters) markDirty(bodies[slotOf(id)], id);
+        for (BodyId id : characters) {
+            Body& c = bodies[slotOf(id)];
+            c.settled = false;
+            markDirty(c, id);
+        }
     }
 
     // A static shape came, went or moved within `box` (where it was and where it is): every
@@ -286,7 +294,10 @@ struct PhysicsWorld::Impl {
         const b2AABB reach = grow(box, kTouchSlop);
         for (BodyId id : characters) {
             Body& c = bodies[slotOf(id)];
-            if (b2TestOverlap(c.nearbyBox, reach)) c.nearbyEpoch = 0;
+            if (b2TestOverlap(c.nearbyBox, reach)) {
+                c.nearbyEpoch = 0;
+                c.settled = false;
+            }
             markDirty(c, id);
         }
     }
@@ -506,6 +517,7 @@ struct PhysicsWorld::Impl {
         }
         c.pos = pos;
         if (pos == start) return;
+        c.settled = false;
         moveProxies(c, pos - start);
         // Without characters meeting characters or rigid bodies moving, a character's contacts
         // depend on its own place only: settle them now, with what it may touch at hand.
@@ -547,11 +559,15 @@ struct PhysicsWorld::Impl {
         return pushedAny ? pos : goal;  // unhindered, it lands exactly on its target
     }
 
-    // Brings the contacts of a character up to date: new ones begin, lost ones end.
+    // Brings the contacts of a character up to date: new ones begin, lost ones end. Nothing to
+    // do for one that is settled, unless other characters or moving rigid bodies may have come
+    // to it or gone: the steps do not follow those for the characters they reach.
     void refreshContacts(Body& c, BodyId id) {
         if (c.shapes.empty()) return;
+        if (c.settled && rigidMovers == 0 && !(reachOf(c.allLayers) & treeLayers)) return;
         gather(c, id, grow(boxOf(c, c.pos), kTouchSlop));
         settleContacts(c, hits);
+        c.settled = true;
     }
 
     // The same, given every shape the character may touch where it stands.
@@ -764,6 +780,7 @@ ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
         made.offset = toB2(desc.offset);
         made.radius = desc.radius;
         b->shapes.push_back(sid);
+        b->settled = false;
         w.describe(*b);
         if (b->enabled) {
             w.insertProxy(*b, sid);
@@ -793,6 +810,7 @@ void PhysicsWorld::removeShape(ShapeId id) {
     w.freeShape(id);
     if (b.kind == BodyKind::Character) {
         std::erase(b.shapes, id);
+        b.settled = false;
         w.describe(b);
         return;
     }
@@ -808,6 +826,7 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
     if (!b || isEnabled(id) == enabled) return;
     if (b->kind == BodyKind::Character) {
         b->enabled = enabled;
+        b->settled = false;
         for (ShapeId sid : b->shapes) {
             if (enabled) {
                 w.insertProxy(*b, sid);
@@ -839,6 +858,7 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec2 position, float angle) {
         const b2Vec2 from = b->pos;
         b->pos = toB2(position);
         b->angle = angle;
+        b->settled = false;
         if (!b->enabled) return;
         w.moveProxies(*b, b->pos - from);
         w.markDirty(*b, id);

@@ -216,6 +216,34 @@ TEST_F(PhysicsWorldTest, EnablingAndTeleportingReportAtTheNextStep) {
     }
 }
 
+// Bills flying over a standing crowd: a static sensor slid a little each step across a character
+// that stands still enters it and leaves it at the steps it starts and stops overlapping; one
+// standing beside its path sees nothing.
+TEST_F(PhysicsWorldTest, AStaticSensorMovedPastStandingCharactersEntersAndLeavesThem) {
+    PhysicsWorld w;
+    w.setLayersCollide(1, 1, false);  // the crowd's layer, as in the store
+    BodyId bill = w.createBody(BodyKind::Static, {-2, 0}, 0);
+    ShapeDesc d;
+    d.halfExtents = {0.25f, 0.25f};
+    d.sensor = true;
+    d.user = kSensorUser;
+    w.addShape(bill, d);
+    addCharacter(w, {0, 0}, kHeroUser, nullptr, BodyKind::Character, 1);
+    addCharacter(w, {0, 1}, kOtherUser, nullptr, BodyKind::Character, 1);
+    w.step(kDt);
+    ASSERT_TRUE(w.events().empty());
+
+    // The bill spans x +- 0.25 and the hero's circle x +- 0.3: they overlap while |x| < 0.55.
+    Events log;
+    for (int i = 1; i <= 40; ++i) {
+        w.setTransform(bill, {-2.0f + 0.1f * static_cast<float>(i), 0}, 0);
+        w.step(kDt);
+        for (const std::string& e : describe(w.events())) log.push_back(std::to_string(i) + ": " + e);
+        w.clearEvents();
+    }
+    EXPECT_EQ(log, (Events{"15: enter 1 2", "26: leave 1 2"}));
+}
+
 // A wall from x = 1 to x = 3; the hero (radius 0.3) starts left of it and is pushed right.
 TEST_F(PhysicsWorldTest, PushedIntoAWallStaysOutAndSlidesAlongIt) {
     struct Case {
