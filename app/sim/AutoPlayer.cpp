@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -144,6 +145,71 @@ int countPlaces(const GameObject* root, const std::vector<game::ItemPlacer*>& pl
 
 enum class Kind { Machine, Shelf, Table, Register, Bin, HrOffice, ManagerOffice, CashierPad, Upgrade };
 
+struct Station;
+
+/// What a look learns about one object that stations or characters stand on: made at the
+/// rescan (which objects), filled at each look (what they show now).
+struct Mark {
+    Station* station = nullptr;  // the first shown station on it
+    bool character = false;      // a character shown there: what lies under it is carried
+    bool full = false;           // a "FULL" sign stands under it
+};
+
+/// The marked objects by address: a small open-addressed table, as most objects a look walks
+/// through (slots, stacks, pools) are not in it and a miss must cost next to nothing.
+class MarkTable {
+public:
+    void clear() {
+        marks_.clear();
+        keys_.clear();
+        slots_.assign(16, -1);
+        shift_ = 64 - 4;
+    }
+    /// The mark of `o`, made when it has none.
+    int add(const GameObject* o) {
+        if (const int i = find(o); i >= 0) return i;
+        if ((keys_.size() + 1) * 2 > slots_.size()) grow();
+        const int i = static_cast<int>(keys_.size());
+        keys_.push_back(o);
+        marks_.emplace_back();
+        place(i);
+        return i;
+    }
+    int find(const GameObject* o) const {
+        for (std::size_t at = slotOf(o);; at = (at + 1) & (slots_.size() - 1)) {
+            const int i = slots_[at];
+            if (i < 0) return -1;
+            if (keys_[i] == o) return i;
+        }
+    }
+    Mark* of(const GameObject* o) {
+        const int i = find(o);
+        return i < 0 ? nullptr : &marks_[i];
+    }
+    Mark& operator[](int i) { return marks_[i]; }
+    /// Forgets what the last look filled in.
+    void reset() { std::fill(marks_.begin(), marks_.end(), Mark{}); }
+
+private:
+    std::size_t slotOf(const GameObject* o) const {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(o) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void place(int i) {
+        std::size_t at = slotOf(keys_[i]);
+        while (slots_[at] >= 0) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = i;
+    }
+    void grow() {
+        slots_.assign(slots_.size() * 2, -1);
+        --shift_;
+        for (int i = 0; i < static_cast<int>(keys_.size()); ++i) place(i);
+    }
+    std::vector<const GameObject*> keys_;
+    std::vector<Mark> marks_;
+    std::vector<int> slots_ = std::vector<int>(16, -1);
+    unsigned shift_ = 64 - 4;
+};
+
 /// A station as it shows itself.
 struct Station {
     Kind kind = Kind::Machine;
@@ -153,6 +219,7 @@ struct Station {
     WeakRef<BoxCollider> area;  // the floor it reacts to
     ItemType item = ItemType::None;  // what a machine makes or a shelf shows
     int places = 0;                  // a shelf's slots
+    int mark = -1;                   // its object's mark (none when the object was gone at the rescan)
 
     // seen at the last look
     bool seen = false, padShown = false, bought = false, full = false;
@@ -225,6 +292,7 @@ struct AutoPlayer::Impl {
         WeakRef<game::Character> ref;
         bool customer = false, cashier = false;
         WeakRef<game::UICharacterCanvas> bubble;
+        int mark = -1;
     };
     std::vector<Person> characters;
     std::unordered_map<const game::Character*, WeakRef<game::UICharacterCanvas>> bubbles;
@@ -253,11 +321,10 @@ struct AutoPlayer::Impl {
     bool cashierAtDesk = false;
     bool wantsServeNow = false;  // someone waits at a till with nobody behind it
     Station* registerDesk = nullptr;
-    std::vector<std::pair<const GameObject*, Station*>> byObject;  // sorted by object
-    std::vector<std::pair<const GameObject*, Station*>> stationsByObject;  // all of them, made at the rescan
-    std::vector<const GameObject*> backs;  // everything under a character, sorted
+    // The objects the stations and the characters stand on (made at the rescan): a look walks up
+    // from each thing lying about to tell what it lies on or who carries it.
+    MarkTable marks;
     std::vector<std::pair<Station*, glm::vec3>> machines;
-    std::vector<const GameObject*> fullSigns;  // objects showing a "FULL" label
     Station* bin = nullptr;
 
     // ---- walking -------------------------------------------------------------------------------
@@ -384,14 +451,10 @@ struct AutoPlayer::Impl {
         for (auto* u : engine.findObjectsOfType<game::UpgradeMachine>(true))
             add(Kind::Upgrade, u, u->gameObject(), nullptr, u->TxtCost.get(), ItemType::None);
         stations = std::move(fresh);
-        // The stations by object, kept from one rescan to the next: a look keeps the shown ones.
-        stationsByObject.clear();
+        marks.clear();
         for (Station& st : stations)
-            if (const GameObject* o = st.obj.get()) stationsByObject.emplace_back(o, &st);
-        std::stable_sort(stationsByObject.begin(), stationsByObject.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+            if (const GameObject* o = st.obj.get()) st.mark = marks.add(o);
         registerDesk = bin = nullptr;  // they pointed into the old list; the next look finds them
-        byObject.clear();
 
         items.clear();
         for (auto* i : engine.findObjectsOfType<game::Item>(true)) items.emplace_back(i);
@@ -408,6 +471,7 @@ struct AutoPlayer::Impl {
             p.customer = dynamic_cast<const game::Customer*>(c) != nullptr;
             p.cashier = !p.customer && dynamic_cast<const game::Casier*>(c) != nullptr;
             if (auto it = bubbles.find(c); it != bubbles.end()) p.bubble = it->second;
+            p.mark = marks.add(c->gameObject());
             characters.push_back(std::move(p));
         }
         const auto first = [](auto list) { return list.empty() ? nullptr : list.front(); };
@@ -449,17 +513,9 @@ struct AutoPlayer::Impl {
         me = player ? player->gameObject()->position() : glm::vec3(0.0f);
 
         // Who stands where: things under a character are carried, not lying about.
-        // (Sorted lists rather than hash sets: they are made anew at each decision.)
-        backs.clear();
-        const auto addBack = [&](const GameObject* o, auto& self) -> void {
-            backs.push_back(o);
-            for (const GameObject* ch : o->children()) self(ch, self);
-        };
-        for (const auto& c : characters)
-            if (const game::Character* ch = c.ref.get(); ch && ch->gameObject()->activeInHierarchy())
-                addBack(ch->gameObject(), addBack);
-        std::sort(backs.begin(), backs.end());
-        const auto onBack = [&](const GameObject* o) { return std::binary_search(backs.begin(), backs.end(), o); };
+        marks.reset();
+        for (const Person& c : characters)
+            if (const game::Character* ch = c.ref.get(); ch && ch->gameObject()->activeInHierarchy()) marks[c.mark].character = true;
 
         carried.fill(0);
         carriedTotal = 0;
@@ -484,15 +540,12 @@ struct AutoPlayer::Impl {
         // The "FULL" signs on screen: a label's text, the first one its object shows. A station
         // is full when one of them stands on it. A handful of labels say it at a time, so they
         // are picked from the labels first instead of searching every station's tree.
-        fullSigns.clear();
+        // Each sign marks every object it stands under.
+        static const std::string kFull = "FULL";
         for (const UiText* t : engine.findObjectsOfType<UiText>())
-            if (t->text == "FULL" && t->visible() && t->gameObject()->getComponent<UiText>() == t)
-                fullSigns.push_back(t->gameObject());
-        const auto hasFullSign = [&](const GameObject* root) {
-            for (const GameObject* sign : fullSigns)
-                if (under(sign, root)) return true;
-            return false;
-        };
+            if (t->text == kFull && t->visible() && t->gameObject()->getComponent<UiText>() == t)
+                for (const GameObject* a = t->gameObject(); a; a = a->parent())
+                    if (Mark* m = marks.of(a)) m->full = true;
 
         registerDesk = bin = nullptr;
         bool layoutChanged = false;
@@ -513,27 +566,19 @@ struct AutoPlayer::Impl {
                 s.padShown = s.seen && shown(s.pad.get());
                 s.bought = s.seen && (s.body ? shown(s.body.get()) : !s.padShown);
             }
-            s.full = s.seen && hasFullSign(o);
+            s.full = s.seen && marks[s.mark].full;
+            // The first station of an object stands for it.
+            if (s.seen && !marks[s.mark].station) marks[s.mark].station = &s;
             if (s.seen && (wasPad != s.padShown || wasBought != s.bought)) layoutChanged = true;
             if (s.kind == Kind::Register && s.seen && !registerDesk) registerDesk = &s;
             if (s.kind == Kind::Bin && s.seen && !bin) bin = &s;
         }
         if (layoutChanged) ++layoutVersion;
-        byObject.clear();
-        for (const auto& e : stationsByObject)
-            if (e.second->seen) byObject.push_back(e);
-        // The first station of an object stands for it.
-        byObject.erase(std::unique(byObject.begin(), byObject.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                       byObject.end());
         // The machines shown, where their bodies stand: the piles beside them are theirs.
         machines.clear();
         for (Station& s : stations)
             if (s.seen && s.kind == Kind::Machine && s.body) machines.emplace_back(&s, s.body->position());
-        const auto stationOf = [&](const GameObject* o) -> Station* {
-            auto it = std::lower_bound(byObject.begin(), byObject.end(), o, [](const auto& e, const GameObject* k) { return e.first < k; });
-            return it != byObject.end() && it->first == o ? it->second : nullptr;
-        };
-
+        const GameObject* mine = player ? player->gameObject() : nullptr;
         for (const auto& ref : items) {
             const game::Item* item = ref.get();
             if (!item) continue;
@@ -541,25 +586,35 @@ struct AutoPlayer::Impl {
             if (!o->activeInHierarchy()) continue;
             const int k = kindIndex(item->ItemType);
             if (k < 0 || k >= kKinds) continue;
-            if (onBack(o->parent())) {
-                if (player && under(o, player->gameObject())) {
+            // Carried (someone shown above it), in a station's slots (the nearest station above
+            // it), or piled on a machine beside it.
+            bool carriedHere = false, byMe = o == mine;
+            Station* on = nullptr;
+            for (const GameObject* a = o->parent(); a; a = a->parent()) {
+                byMe = byMe || a == mine;
+                if (const Mark* m = marks.of(a)) {
+                    carriedHere = carriedHere || m->character;
+                    if (!on) on = m->station;
+                }
+            }
+            if (carriedHere) {
+                if (player && byMe) {
                     ++carried[k];
                     ++carriedTotal;
                 }
                 continue;
             }
-            // On a station: in its slots (under it), or piled on a machine beside it.
-            Station* on = nullptr;
-            for (const GameObject* a = o->parent(); a && !on; a = a->parent())
-                on = stationOf(a);
             if (!on) {
                 const glm::vec3 p = o->position();
                 float best = kPileReach;
-                for (const auto& [s, at] : machines)
+                for (const auto& [s, at] : machines) {
+                    // The distance is at least the larger of the two sides: far piles need no root.
+                    if (std::abs(p.x - at.x) >= best || std::abs(p.z - at.z) >= best) continue;
                     if (const float d = distXZ(p, at); d < best) {
                         best = d;
                         on = s;
                     }
+                }
             }
             if (on) ++on->items[k];
         }
