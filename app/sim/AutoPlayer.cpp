@@ -159,11 +159,11 @@ struct Mark {
 /// through (slots, stacks, pools) are not in it and a miss must cost next to nothing.
 class MarkTable {
 public:
+    /// Forgets every object (the table keeps its size for the next ones).
     void clear() {
         marks_.clear();
         keys_.clear();
-        slots_.assign(16, -1);
-        shift_ = 64 - 4;
+        std::fill(slots_.begin(), slots_.end(), -1);
     }
     /// The mark of `o`, made when it has none.
     int add(const GameObject* o) {
@@ -213,7 +213,7 @@ private:
 /// A station as it shows itself.
 struct Station {
     Kind kind = Kind::Machine;
-    WeakRef<Component> comp;
+    WeakRef<Component> comp;  // the station: the others are what it is made of, read at the rescan
     WeakRef<GameObject> obj, pad, body;  // pad: what is shown while it is for sale; body: once bought
     WeakRef<UiText> price;
     WeakRef<BoxCollider> area;  // the floor it reacts to
@@ -241,6 +241,18 @@ struct Station {
         return std::abs(l.x) <= box->size.x * 0.5f + margin && std::abs(l.z) <= box->size.z * 0.5f + margin;
     }
 };
+
+/// Takes from `old` the entry for `target` (whose `ref` is still it), or none. Lists from one
+/// rescan to the next are mostly the same, in the same order: `cursor` goes along `old`, and only
+/// an entry out of place is searched for.
+template <class Entry, class T>
+Entry* previous(std::vector<Entry>& old, std::size_t& cursor, const T* target) {
+    const auto same = [&](const Entry& e) { return e.ref.get() == target; };
+    if (cursor < old.size() && same(old[cursor])) return &old[cursor++];
+    for (Entry& e : old)
+        if (same(e)) return &e;
+    return nullptr;
+}
 
 struct Bill {
     glm::vec3 at;
@@ -279,7 +291,10 @@ struct AutoPlayer::Impl {
     // ---- what is there (looked up now and then; the pools add objects as they run dry) --------
     std::string scene;
     std::vector<Station> stations;
-    std::vector<WeakRef<game::Item>> items;
+    struct ItemRef {
+        WeakRef<game::Item> ref;
+    };
+    std::vector<ItemRef> items;
     /// A bill and its pick-up area: what an object is made of does not change while it lives.
     struct Note {
         WeakRef<game::Money> ref;
@@ -399,11 +414,20 @@ struct AutoPlayer::Impl {
     // =============================================================================================
     // Looking
 
+    // What the last rescan found, to tell what is new.
+    std::vector<game::ItemPlacer*> placersSeen;
+
     void rescan() {
         scene = engine.scenes().activeScene();
         std::vector<Station> fresh;
+        fresh.reserve(stations.size() + 4);
         // A shelf's slots are searched among the scene's, not through everything on its shelves.
         const std::vector<game::ItemPlacer*> placers = engine.findObjectsOfType<game::ItemPlacer>(true);
+        // Objects are made whole (scene load, a pool's copy) and keep their components while
+        // they live; only whole objects come and go. So a station seen before keeps its floor
+        // area, and its count of slots while the scene's slots stay the same ones.
+        const bool samePlacers = placers == placersSeen;
+        placersSeen = placers;
         const auto add = [&](Kind kind, Component* c, GameObject* pad, GameObject* body, UiText* price, ItemType item) {
             Station s;
             s.kind = kind;
@@ -413,22 +437,31 @@ struct AutoPlayer::Impl {
             s.body.reset(body);
             s.price.reset(price);
             s.item = item;
-            for (BoxCollider* b : c->gameObject()->getComponents<BoxCollider>())
-                if (b->isTrigger) {
-                    s.area.reset(b);
-                    break;
-                }
-            if (kind == Kind::Shelf) s.places = countPlaces(body, placers);
+            const Station* old = nullptr;
+            for (const Station& o : stations)
+                if (o.comp.get() == c) old = &o;
+            if (old && old->obj.get() == s.obj.get()) {
+                s.area = old->area;
+                s.places = samePlacers && old->body.get() == body ? old->places : -1;
+            } else {
+                for (BoxCollider* b : c->gameObject()->getComponents<BoxCollider>())
+                    if (b->isTrigger) {
+                        s.area.reset(b);
+                        break;
+                    }
+                s.places = -1;
+            }
+            if (s.places < 0) s.places = kind == Kind::Shelf ? countPlaces(body, placers) : 0;
             // What it remembers of itself survives a fresh look.
-            for (const Station& old : stations)
-                if (old.comp.get() == c) {
-                    s.seen = old.seen;
-                    s.padShown = old.padShown;
-                    s.bought = old.bought;
-                    s.standKnown = old.standKnown;
-                    s.standVersion = old.standVersion;
-                    s.stand = old.stand;
-                }
+            if (old) {
+                s.seen = old->seen;
+                s.padShown = old->padShown;
+                s.bought = old->bought;
+                s.standKnown = old->standKnown;
+                s.standVersion = old->standVersion;
+                s.stand = old->stand;
+                s.priceLabel = old->priceLabel;
+            }
             fresh.push_back(std::move(s));
         };
         // Scene order within each kind keeps every choice the same from run to run.
@@ -456,23 +489,48 @@ struct AutoPlayer::Impl {
             if (const GameObject* o = st.obj.get()) st.mark = marks.add(o);
         registerDesk = bin = nullptr;  // they pointed into the old list; the next look finds them
 
-        items.clear();
-        for (auto* i : engine.findObjectsOfType<game::Item>(true)) items.emplace_back(i);
-        money.clear();
-        for (auto* m : engine.findObjectsOfType<game::Money>(true))
-            money.push_back({WeakRef<game::Money>(m), m->gameObject()->getComponent<Collider>()});
+        {
+            std::vector<ItemRef> old = std::move(items);
+            items.clear();
+            items.reserve(old.size() + 16);
+            std::size_t cursor = 0;
+            for (auto* i : engine.findObjectsOfType<game::Item>(true)) {
+                if (ItemRef* was = previous(old, cursor, i)) items.push_back(std::move(*was));
+                else items.push_back({WeakRef<game::Item>(i)});
+            }
+        }
+        {
+            std::vector<Note> old = std::move(money);
+            money.clear();
+            money.reserve(old.size() + 16);
+            std::size_t cursor = 0;
+            for (auto* m : engine.findObjectsOfType<game::Money>(true)) {
+                if (Note* was = previous(old, cursor, m)) money.push_back(std::move(*was));
+                else money.push_back({WeakRef<game::Money>(m), m->gameObject()->getComponent<Collider>()});
+            }
+        }
         bubbles.clear();
         for (auto* b : engine.findObjectsOfType<game::UICharacterCanvas>(true))
             if (const game::Character* c = b->Character.get()) bubbles[c] = b;
-        characters.clear();
-        for (auto* c : engine.findObjectsOfType<game::Character>(true)) {
-            Person p;
-            p.ref.reset(c);
-            p.customer = dynamic_cast<const game::Customer*>(c) != nullptr;
-            p.cashier = !p.customer && dynamic_cast<const game::Casier*>(c) != nullptr;
-            if (auto it = bubbles.find(c); it != bubbles.end()) p.bubble = it->second;
-            p.mark = marks.add(c->gameObject());
-            characters.push_back(std::move(p));
+        {
+            std::vector<Person> old = std::move(characters);
+            characters.clear();
+            characters.reserve(old.size() + 16);
+            std::size_t cursor = 0;
+            for (auto* c : engine.findObjectsOfType<game::Character>(true)) {
+                Person p;
+                if (Person* was = previous(old, cursor, c)) {
+                    p = std::move(*was);
+                } else {
+                    p.ref.reset(c);
+                    p.customer = dynamic_cast<const game::Customer*>(c) != nullptr;
+                    p.cashier = !p.customer && dynamic_cast<const game::Casier*>(c) != nullptr;
+                }
+                p.bubble.reset();
+                if (auto it = bubbles.find(c); it != bubbles.end()) p.bubble = it->second;
+                p.mark = marks.add(c->gameObject());
+                characters.push_back(std::move(p));
+            }
         }
         const auto first = [](auto list) { return list.empty() ? nullptr : list.front(); };
         tutorial.reset(first(engine.findObjectsOfType<game::TutorialManager>(true)));
@@ -579,8 +637,8 @@ struct AutoPlayer::Impl {
         for (Station& s : stations)
             if (s.seen && s.kind == Kind::Machine && s.body) machines.emplace_back(&s, s.body->position());
         const GameObject* mine = player ? player->gameObject() : nullptr;
-        for (const auto& ref : items) {
-            const game::Item* item = ref.get();
+        for (const ItemRef& entry : items) {
+            const game::Item* item = entry.ref.get();
             if (!item) continue;
             const GameObject* o = item->gameObject();
             if (!o->activeInHierarchy()) continue;
