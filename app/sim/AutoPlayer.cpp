@@ -311,6 +311,13 @@ struct AutoPlayer::Impl {
     };
     std::vector<Person> characters;
     std::unordered_map<const game::Character*, WeakRef<game::UICharacterCanvas>> bubbles;
+    /// A text on screen, and whether it is the first of its object (the one the object shows).
+    /// Texts come with scene loads, not with the pools' copies.
+    struct Label {
+        WeakRef<UiText> ref;
+        bool first = false;
+    };
+    std::vector<Label> labels;
     WeakRef<game::TutorialManager> tutorial;
     WeakRef<game::UIAlwaysOnGroup> wallet;
     WeakRef<game::UIHROfficePanel> hrPanel;
@@ -509,6 +516,17 @@ struct AutoPlayer::Impl {
                 else money.push_back({WeakRef<game::Money>(m), m->gameObject()->getComponent<Collider>()});
             }
         }
+        // The labels that can be signs: the first one of each object (the one it shows).
+        {
+            std::vector<Label> old = std::move(labels);
+            labels.clear();
+            labels.reserve(old.size() + 16);
+            std::size_t cursor = 0;
+            for (UiText* t : engine.findObjectsOfType<UiText>(true)) {
+                if (Label* was = previous(old, cursor, t)) labels.push_back(std::move(*was));
+                else labels.push_back({WeakRef<UiText>(t), t->gameObject()->getComponent<UiText>() == t});
+            }
+        }
         bubbles.clear();
         for (auto* b : engine.findObjectsOfType<game::UICharacterCanvas>(true))
             if (const game::Character* c = b->Character.get()) bubbles[c] = b;
@@ -597,11 +615,11 @@ struct AutoPlayer::Impl {
 
         // The "FULL" signs on screen: a label's text, the first one its object shows. A station
         // is full when one of them stands on it. A handful of labels say it at a time, so they
-        // are picked from the labels first instead of searching every station's tree.
-        // Each sign marks every object it stands under.
+        // are picked from the labels first instead of searching every station's tree; each
+        // marks every object it stands under.
         static const std::string kFull = "FULL";
-        for (const UiText* t : engine.findObjectsOfType<UiText>())
-            if (t->text == kFull && t->visible() && t->gameObject()->getComponent<UiText>() == t)
+        for (const Label& label : labels)
+            if (const UiText* t = label.ref.get(); t && label.first && t->text == kFull && t->visible())
                 for (const GameObject* a = t->gameObject(); a; a = a->parent())
                     if (Mark* m = marks.of(a)) m->full = true;
 
