@@ -15,6 +15,12 @@ namespace sp {
 /// (and a pending clear) in one transaction. A process killed at any moment keeps exactly what its
 /// successful flushes wrote.
 ///
+/// The game flushes often (every hand-over, every money change), so a flush is kept small: a new
+/// save is made of 512-byte pages and its table has no rowid (the key index is the table), so
+/// changing a key appends one small page to the log; saves made before keep their layout, which
+/// takes the same statements. The log is checkpointed into the file by SQLite's default, every
+/// thousand pages.
+///
 /// While a store is open the save is its alone. An exclusive lock on the file keeps a second game
 /// (or a second store in this one) from opening it, and SQLite's exclusive locking mode keeps
 /// every other program out too: a tool (the sqlite3 shell, say) can neither write nor read the
