@@ -331,6 +331,10 @@ TEST_F(SqlitePrefsTest, NewSavesAndSavesFromBeforeTheMarkAreMarked) {
         ASSERT_TRUE(store->flush());
     }
     EXPECT_EQ(applicationIdOf(path_), SqlitePrefs::kApplicationId);
+    // Small pages keep every flush's write small; SQLite ignores the size silently once the file
+    // has been read, so a change in the order of the open would lose it unseen.
+    const std::string header = readBytes(path_).substr(0, 18);
+    EXPECT_EQ(static_cast<unsigned char>(header[16]) << 8 | static_cast<unsigned char>(header[17]), 512);
 
     // A save written before saves were marked holds our table alone.
     const std::string old = (dir_ / "old.db").string();
