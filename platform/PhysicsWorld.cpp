@@ -103,6 +103,7 @@ struct PhysicsWorld::Impl {
         b2Vec2 pos{0, 0};
         float angle = 0;
         bool enabled = true;
+        std::uint32_t rank = 0;  // the order characters were made in
         bool dirty = false;  // listed in dirty: contacts to bring up to date at the next step
         // Its contacts with what stands still were brought up to date where it stands, and its
         // cached neighbours still cover that place: until it moves, changes or a static shape
@@ -278,6 +279,7 @@ struct PhysicsWorld::Impl {
     void staticWorldChanged() {
         ++staticEpoch;
         staticProxiesMoved = true;
+        parked.clear();  // no cache is good any more
         for (BodyId id : characters) {
             Body& c = bodies[slotOf(id)];
             c.settled = false;
@@ -292,7 +294,7 @@ struct PhysicsWorld::Impl {
     void staticWorldChanged(const b2AABB& box) {
         staticProxiesMoved = true;
         const b2AABB reach = grow(box, kTouchSlop);
-        for (BodyId id : characters) {
+        for (BodyId id : awake) {
             Body& c = bodies[slotOf(id)];
             if (b2TestOverlap(c.nearbyBox, reach)) {
                 c.nearbyEpoch = 0;
@@ -300,6 +302,37 @@ struct PhysicsWorld::Impl {
             }
             markDirty(c, id);
         }
+        if (parked.empty() || !b2TestOverlap(parkedBox, reach)) return;
+        std::erase_if(parked, [&](BodyId id) {
+            Body& c = bodies[slotOf(id)];
+            if (!b2TestOverlap(c.nearbyBox, reach)) return false;
+            c.nearbyEpoch = 0;
+            return true;
+        });
+        for (std::size_t i = 0; i < parked.size(); ++i) {
+            const b2AABB& b = bodies[slotOf(parked[i])].nearbyBox;
+            if (i == 0) parkedBox = b;
+            else parkedBox.Combine(b);
+        }
+    }
+
+    // A character switched on joins the awake ones, in the order the characters were made (the
+    // order their contacts are brought up to date in); one switched off leaves them, and is
+    // parked while its cached neighbours are good.
+    void wake(BodyId id) {
+        std::erase(parked, id);  // the parked box may stay larger than it needs: it is a bound
+        const std::uint32_t rank = bodies[slotOf(id)].rank;
+        awake.insert(std::upper_bound(awake.begin(), awake.end(), rank,
+                                      [&](std::uint32_t r, BodyId other) { return r < bodies[slotOf(other)].rank; }),
+                     id);
+    }
+    void park(BodyId id) {
+        std::erase(awake, id);
+        const Body& c = bodies[slotOf(id)];
+        if (c.nearbyEpoch != staticEpoch) return;
+        if (parked.empty()) parkedBox = c.nearbyBox;
+        else parkedBox.Combine(c.nearbyBox);
+        parked.push_back(id);
     }
 
     // Where a fixture's shape lies with its body where it is now (enabled or not).
@@ -678,7 +711,14 @@ struct PhysicsWorld::Impl {
     // Characters: their circles in trees of their own, one per layer, the bodies, those whose
     // contacts are due.
     b2DynamicTree trees[kMaxLayers];
-    std::vector<BodyId> characters;
+    std::vector<BodyId> characters;  // in the order they were made
+    std::vector<BodyId> awake;       // the enabled ones, in that order
+    // Switched-off characters whose cached neighbours are still good, and a box around their
+    // neighbourhoods: a static change far from all of them (the customers waiting in the pool)
+    // costs one test.
+    std::vector<BodyId> parked;
+    b2AABB parkedBox{b2Vec2(0, 0), b2Vec2(0, 0)};
+    std::uint32_t nextRank = 0;
     std::vector<BodyId> dirty;
     uint16 characterLayers = 0;  // layers that character shapes have been on
     uint16 treeLayers = 0;       // layers whose trees are kept: those character shapes may meet
@@ -702,7 +742,9 @@ BodyId PhysicsWorld::createBody(BodyKind kind, glm::vec2 position, float angle) 
     if (kind == BodyKind::Character) {
         made.pos = toB2(position);
         made.angle = angle;
+        made.rank = impl_->nextRank++;
         impl_->characters.push_back(id);
+        impl_->awake.push_back(id);
         return id;
     }
     b2BodyDef def;
@@ -726,6 +768,8 @@ void PhysicsWorld::destroyBody(BodyId id) {
         for (ShapeId sid : b->shapes) w.freeShape(sid);
         b->shapes.clear();
         std::erase(w.characters, id);
+        if (b->enabled) std::erase(w.awake, id);
+        else std::erase(w.parked, id);
         b->alive = false;
         w.freedBodies.push_back(slotOf(id));
         return;
@@ -835,7 +879,12 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
                 w.removeProxy(w.shapes[slotOf(sid)]);
             }
         }
-        if (enabled) w.markDirty(*b, id);
+        if (enabled) {
+            w.wake(id);
+            w.markDirty(*b, id);
+        } else {
+            w.park(id);
+        }
         return;
     }
     if (!enabled) w.endRigidContacts(b->body);

@@ -244,6 +244,61 @@ TEST_F(PhysicsWorldTest, AStaticSensorMovedPastStandingCharactersEntersAndLeaves
     EXPECT_EQ(log, (Events{"15: enter 1 2", "26: leave 1 2"}));
 }
 
+// Customers back in the pool: what static shapes do near a switched-off character while it is
+// off is seen once it is switched on again, wherever the others wait.
+TEST_F(PhysicsWorldTest, ASwitchedOffCharacterSeesTheStaticChangesNearItOnceSwitchedOn) {
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsWorld&, BodyId sensor)> whileOff;
+        Events expected;
+    };
+    const Case cases[] = {
+        {"a sensor moved onto it", [](PhysicsWorld& w, BodyId s) { w.setTransform(s, {0, 0}, 0); }, {"enter 1 2"}},
+        {"a sensor made on it", [](PhysicsWorld& w, BodyId) { addBox(w, {0, 0.2f}, {0.5f, 0.5f}, true); }, {"enter 1 2"}},
+        {"a sensor moved far from all", [](PhysicsWorld& w, BodyId s) { w.setTransform(s, {0, -20}, 0); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        w.setLayersCollide(1, 1, false);
+        BodyId sensor = addBox(w, {1.5f, 0}, {0.5f, 0.5f}, true);  // near it, not touching
+        BodyId hero = addCharacter(w, {0, 0}, kHeroUser, nullptr, BodyKind::Character, 1);
+        BodyId waiting = addCharacter(w, {10, 0}, kOtherUser, nullptr, BodyKind::Character, 1);
+        w.step(kDt);
+        w.setEnabled(waiting, false);
+        w.setEnabled(hero, false);
+        w.step(kDt);
+        ASSERT_TRUE(w.events().empty());
+
+        c.whileOff(w, sensor);
+        w.step(kDt);
+        w.setEnabled(hero, true);
+        w.step(kDt);
+        EXPECT_EQ(describe(w.events()), c.expected);
+    }
+}
+
+// A sensor dropped over a crowd enters its members in the order they were made, whichever of
+// them were switched off and on meanwhile: the same play gives the same events.
+TEST_F(PhysicsWorldTest, ASensorDroppedOverACrowdEntersItInTheOrderItWasMade) {
+    PhysicsWorld w;
+    w.setLayersCollide(1, 1, false);
+    BodyId sensor = addBox(w, {0, -20}, {2, 2}, true);
+    std::vector<BodyId> crowd;
+    for (int i = 0; i < 4; ++i)
+        crowd.push_back(addCharacter(w, {0.3f * static_cast<float>(i), 0}, 10 + i, nullptr, BodyKind::Character, 1));
+    w.step(kDt);
+    for (int i : {2, 0, 3}) w.setEnabled(crowd[static_cast<std::size_t>(i)], false);
+    w.step(kDt);
+    for (int i : {3, 0, 2}) w.setEnabled(crowd[static_cast<std::size_t>(i)], true);
+    w.step(kDt);
+    ASSERT_TRUE(w.events().empty());
+
+    w.setTransform(sensor, {0, 0}, 0);
+    w.step(kDt);
+    EXPECT_EQ(describe(w.events()), (Events{"enter 1 10", "enter 1 11", "enter 1 12", "enter 1 13"}));
+}
+
 // A wall from x = 1 to x = 3; the hero (radius 0.3) starts left of it and is pushed right.
 TEST_F(PhysicsWorldTest, PushedIntoAWallStaysOutAndSlidesAlongIt) {
     struct Case {
