@@ -218,24 +218,42 @@ struct NavMesh::Impl {
 
     float walkableClimb = 0; // as the tile stores it
 
-    // The nearest polygon within kSearchExtents, as Detour's findNearestPoly finds it. Most
-    // points stand on the mesh: a polygon they are over, within climbing height, is at distance
-    // zero, and the search keeps the first such polygon of its tree walk. A box as tall but only
-    // a cell wide around the point holds every polygon the point is over and is walked in the
-    // same order, so when it finds one at distance zero, that is the answer of the full search
-    // too, found among a handful of polygons instead of every one within 2 m.
+    // The nearest polygon within kSearchExtents, as Detour's findNearestPoly finds it: the one at
+    // the least distance, the first of its tree walk among equals, where the distance of a
+    // polygon the point is over is its height above it past the climb (zero for a point standing
+    // on it) and the straight distance otherwise. A box of the same height but narrower is
+    // walked in the same order and holds every polygon nearer than its half width, so when the
+    // nearest in it is clearly nearer than that, it is the answer of the full search too, found
+    // among a handful of polygons instead of every one within 2 m. Most points stand on the
+    // mesh, and most of the others are just off its edge.
     bool nearest(glm::vec3 p, dtPolyRef& ref, float* onMesh) const
     {
-        static constexpr glm::vec3 kOverExtents{0.1f, kSearchExtents.y, 0.1f};
+        static constexpr float kNarrowReaches[] = {0.1f, 0.6f};
+        for (const float reach : kNarrowReaches) {
+            const glm::vec3 extents(reach, kSearchExtents.y, reach);
+            ref = 0;
+            bool over = false;
+            const dtStatus st =
+                query->findNearestPoly(&p.x, &extents.x, &allAreas, &ref, onMesh, &over);
+            // Nine tenths of the reach: a wide margin over the rounding of the distances.
+            const float sure = 0.9f * reach;
+            if (dtStatusSucceed(st) && ref != 0 && searchDistanceSqr(p, onMesh, over) < sure * sure)
+                return true;
+        }
         ref = 0;
-        bool over = false;
-        dtStatus st = query->findNearestPoly(&p.x, &kOverExtents.x, &allAreas, &ref, onMesh, &over);
-        // The distance the search gives a polygon the point is over (zero within the climb).
-        if (dtStatusSucceed(st) && ref != 0 && over && std::abs(p.y - onMesh[1]) - walkableClimb <= 0)
-            return true;
-        ref = 0;
-        st = query->findNearestPoly(&p.x, &kSearchExtents.x, &allAreas, &ref, onMesh);
+        const dtStatus st = query->findNearestPoly(&p.x, &kSearchExtents.x, &allAreas, &ref, onMesh);
         return dtStatusSucceed(st) && ref != 0;
+    }
+
+    // The distance (squared) the nearest-polygon search gives the point q found on a polygon.
+    float searchDistanceSqr(glm::vec3 p, const float* q, bool over) const
+    {
+        if (over) {
+            const float d = std::abs(p.y - q[1]) - walkableClimb;
+            return d > 0 ? d * d : 0;
+        }
+        const glm::vec3 diff = p - glm::vec3(q[0], q[1], q[2]);
+        return glm::dot(diff, diff);
     }
 };
 
