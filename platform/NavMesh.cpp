@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -218,7 +219,38 @@ struct NavMesh::Impl {
 
     float walkableClimb = 0; // as the tile stores it
 
-    // The nearest polygon within kSearchExtents, as Detour's findNearestPoly finds it: the one at
+    // The nearest polygon within kSearchExtents, as Detour's findNearestPoly finds it.
+    bool nearest(glm::vec3 p, dtPolyRef& ref, float* onMesh) const
+    {
+        // The same points come back again and again (the ends of paths are the stations'
+        // spots; the bot asks about the same places), and the mesh never changes: the answers
+        // of the last searches are kept, by the point's bits.
+        std::uint32_t bits[3];
+        std::memcpy(bits, &p.x, sizeof bits);
+        Recent& r = recent[((bits[0] * 73856093u) ^ (bits[1] * 19349663u) ^ (bits[2] * 83492791u)) %
+                           recent.size()];
+        if (!r.used || std::memcmp(r.bits, bits, sizeof bits) != 0) {
+            r.used = true;
+            std::memcpy(r.bits, bits, sizeof bits);
+            r.found = search(p, r.ref, r.onMesh);
+        }
+        if (!r.found)
+            return false;
+        ref = r.ref;
+        std::memcpy(onMesh, r.onMesh, sizeof r.onMesh);
+        return true;
+    }
+
+    struct Recent {
+        bool used = false;
+        bool found = false;
+        std::uint32_t bits[3] = {};
+        dtPolyRef ref = 0;
+        float onMesh[3] = {};
+    };
+    mutable std::array<Recent, 64> recent;
+
+    // The search itself. Detour's findNearestPoly finds the polygon within kSearchExtents at
     // the least distance, the first of its tree walk among equals, where the distance of a
     // polygon the point is over is its height above it past the climb (zero for a point standing
     // on it) and the straight distance otherwise. A box of the same height but narrower is
@@ -226,7 +258,7 @@ struct NavMesh::Impl {
     // nearest in it is clearly nearer than that, it is the answer of the full search too, found
     // among a handful of polygons instead of every one within 2 m. Most points stand on the
     // mesh, and most of the others are just off its edge.
-    bool nearest(glm::vec3 p, dtPolyRef& ref, float* onMesh) const
+    bool search(glm::vec3 p, dtPolyRef& ref, float* onMesh) const
     {
         static constexpr float kNarrowReaches[] = {0.1f, 0.6f};
         for (const float reach : kNarrowReaches) {
