@@ -2,6 +2,8 @@
 
 #include "platform/Engine.h"
 
+#include <cstring>
+
 namespace sp {
 
 void NavSurface::onEnable() {
@@ -22,6 +24,19 @@ NavBox NavSurface::worldBox() const {
     return box;
 }
 
+namespace {
+
+// Same bits, so the same mesh: a box that merely compares equal (0 and -0) is built anew.
+bool sameBoxes(const std::vector<NavBox>& a, const std::vector<NavBox>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(NavBox)) == 0;
+}
+bool sameInput(const NavBuildInput& a, const NavBuildInput& b) {
+    return sameBoxes(a.walkable, b.walkable) && sameBoxes(a.obstacles, b.obstacles) &&
+           std::memcmp(&a.settings, &b.settings, sizeof a.settings) == 0;
+}
+
+}  // namespace
+
 bool Navigation::rebuild() {
     dirty_ = false;
     NavBuildInput in;
@@ -34,6 +49,10 @@ bool Navigation::rebuild() {
         if (!(box.halfExtents.x > 0 && box.halfExtents.y > 0 && box.halfExtents.z > 0)) continue;
         (s->obstacle ? in.obstacles : in.walkable).push_back(box);
     }
+    if (everBuilt_ && sameInput(in, built_)) return mesh_ != nullptr;
+    everBuilt_ = true;
+    built_ = in;
+    ++builds_;
     mesh_.reset();
     error_.clear();
     if (in.walkable.empty()) {

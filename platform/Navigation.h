@@ -43,7 +43,8 @@ public:
     bool nearestPoint(const glm::vec3& p, glm::vec3& out);
 
     void markDirty() { dirty_ = true; }
-    /// Builds the mesh now; false (and lastError) when it cannot be built.
+    /// Builds the mesh now; false (and lastError) when it cannot be built. When every box is as
+    /// it was at the last build (an object moved and back, say), the mesh there is stays.
     bool rebuild();
     const std::string& lastError() const { return error_; }
     NavBuildSettings settings;
@@ -51,15 +52,20 @@ public:
     /// Path queries answered so far, and how many of them had no corners (for reports).
     std::uint64_t pathQueries() const { return queries_; }
     std::uint64_t emptyPaths() const { return emptyPaths_; }
+    /// Meshes built so far.
+    std::uint64_t meshBuilds() const { return builds_; }
 
 private:
     Engine& engine_;
     std::unique_ptr<NavMesh> mesh_;
     NavBuildCache buildCache_; // the floors as voxels: they stay while stations come and go
+    NavBuildInput built_;      // what mesh_ (or error_) was made from
+    bool everBuilt_ = false;
     bool dirty_ = true;
     std::string error_;
     std::uint64_t queries_ = 0;
     std::uint64_t emptyPaths_ = 0;
+    std::uint64_t builds_ = 0;
 };
 
 }  // namespace sp

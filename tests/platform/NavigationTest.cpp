@@ -51,8 +51,16 @@ TEST(NavigationTest, AnObstacleThatGrowsOrMovesAfterABuildIsGoneAroundOnceItHas)
     wall->gameObject()->setLocalScale(glm::vec3(1.0f));
     EXPECT_GT(engine.navigation().calculatePath({-5, 0, 0}, {5, 0, 0}).corners.size(), 2u) << "grown: around it";
 
+    // Moved and back before the next query: the boxes are as they were, and so is the mesh.
+    const auto builds = engine.navigation().meshBuilds();
+    holder->setPosition({0, 0, 30});
+    holder->setPosition({0, 0, 0});
+    EXPECT_GT(engine.navigation().calculatePath({-5, 0, 0}, {5, 0, 0}).corners.size(), 2u);
+    EXPECT_EQ(engine.navigation().meshBuilds(), builds);
+
     holder->setPosition({0, 0, 30});  // carried off by its parent
     EXPECT_EQ(engine.navigation().calculatePath({-5, 0, 0}, {5, 0, 0}).corners.size(), 2u);
+    EXPECT_EQ(engine.navigation().meshBuilds(), builds + 1);
 }
 
 }  // namespace
