@@ -111,6 +111,7 @@ struct PhysicsWorld::Impl {
         bool settled = false;
         std::vector<ShapeId> shapes;
         uint16 solidLayers = 0, allLayers = 0;  // of its shapes
+        uint16 reach = 0;                       // the layers its shapes meet
         float minRadius = 0;                    // of its solid shapes
         // Static shapes whose boxes meet nearbyBox, as of static epoch nearbyEpoch (0: none yet).
         b2AABB nearbyBox{b2Vec2(0, 0), b2Vec2(0, 0)};
@@ -488,7 +489,11 @@ struct PhysicsWorld::Impl {
 
     // Brings a character's cached neighbours (the static shapes near it) up to date for `box`.
     void ensureNearby(Body& c, const b2AABB& box) {
-        if (c.nearbyEpoch == staticEpoch && contains(c.nearbyBox, box)) return;
+        if (c.nearbyEpoch != staticEpoch || !contains(c.nearbyBox, box)) lookUpNearby(c, box);
+    }
+    // Kept out of line: most steps find the cache good, and the walk through every character's
+    // gathering should not pay for the query's setup.
+    [[gnu::noinline]] void lookUpNearby(Body& c, const b2AABB& box) {
         c.nearbyBox = grow(box, kNearbyMargin);
         c.nearbyEpoch = staticEpoch;
         scratch.clear();
@@ -503,12 +508,12 @@ struct PhysicsWorld::Impl {
 
     // Appends the shapes that are not static and not cached, which `box` may meet: of rigid
     // bodies that move, and of other characters while characters can meet characters.
-    void others(BodyId self, const b2AABB& box, uint16 layers, std::vector<ShapeId>& out) {
+    void others(BodyId self, const b2AABB& box, uint16 layersMet, std::vector<ShapeId>& out) {
         if (rigidMovers > 0) {
             Collector collect(out, false);
             world.QueryAABB(&collect, box);
         }
-        const unsigned reach = reachOf(layers) & treeLayers;
+        const unsigned reach = layersMet & treeLayers;
         if (reach) {
             const auto first = static_cast<std::ptrdiff_t>(out.size());
             // Only the trees of the layers it meets: a crowd on a layer of its own that ignores
@@ -530,7 +535,7 @@ struct PhysicsWorld::Impl {
         hits.clear();
         for (const Near& n : c.nearby)
             if (b2TestOverlap(n.box, box)) hits.push_back(n.id);
-        others(id, box, c.allLayers, hits);
+        others(id, box, c.reach, hits);
     }
 
     void moveCharacter(Body& c, BodyId id) {
@@ -554,8 +559,24 @@ struct PhysicsWorld::Impl {
         moveProxies(c, pos - start);
         // Without characters meeting characters or rigid bodies moving, a character's contacts
         // depend on its own place only: settle them now, with what it may touch at hand.
-        if (!treeInUse && rigidMovers == 0) settleContacts(c, hits);
-        else markDirty(c, id);
+        if (!treeInUse && rigidMovers == 0) {
+            settleContacts(c, hits);
+            return;
+        }
+        // Nothing on its way and no contact before: where it stands it touches nothing either,
+        // and its cached neighbours cover the place. Still listed, so the order stays the same.
+        if (hits.empty() && standsAlone(c) && touchesNothing(c)) c.settled = true;
+        markDirty(c, id);
+    }
+
+    // Whether a character's contacts depend on its own place and the static shapes alone: no
+    // rigid body moves, and it meets no character.
+    bool standsAlone(const Body& c) const { return rigidMovers == 0 && !(c.reach & treeLayers); }
+
+    bool touchesNothing(const Body& c) const {
+        for (ShapeId sid : c.shapes)
+            if (!shapes[slotOf(sid)].touching.empty()) return false;
+        return true;
     }
 
     // Walks from `start` toward `goal` in slices, pushing the solid circles out of the shapes in
@@ -597,7 +618,7 @@ struct PhysicsWorld::Impl {
     // to it or gone: the steps do not follow those for the characters they reach.
     void refreshContacts(Body& c, BodyId id) {
         if (c.shapes.empty()) return;
-        if (c.settled && rigidMovers == 0 && !(reachOf(c.allLayers) & treeLayers)) return;
+        if (c.settled && standsAlone(c)) return;
         gather(c, id, grow(boxOf(c, c.pos), kTouchSlop));
         settleContacts(c, hits);
         c.settled = true;
@@ -646,6 +667,7 @@ struct PhysicsWorld::Impl {
             c.solidLayers |= bit;
             c.minRadius = std::min(c.minRadius, s.radius);
         }
+        c.reach = reachOf(c.allLayers);
     }
 
     void unlink(ShapeId a, ShapeId b) {
@@ -950,6 +972,10 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
         if (!told) b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());
         told = true;
         b.body->SetAwake(true);
+    }
+    for (BodyId id : w.characters) {
+        Impl::Body& c = w.bodies[slotOf(id)];
+        c.reach = w.reachOf(c.allLayers);
     }
     w.updateTreeUse();
     w.staticWorldChanged();

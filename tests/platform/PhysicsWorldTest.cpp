@@ -278,6 +278,41 @@ TEST_F(PhysicsWorldTest, ASwitchedOffCharacterSeesTheStaticChangesNearItOnceSwit
     }
 }
 
+// The store's layers (a crowd that meets neither itself nor the player, a player that meets
+// itself): a crowd member walking gets one enter and one leave per sensor it walks through, and
+// the leave of one moved away from it while it walks on.
+TEST_F(PhysicsWorldTest, ACrowdMemberWalkingAmongTheStoresLayersEntersAndLeavesOnce) {
+    struct Case {
+        const char* name;
+        glm::vec2 sensorAt;
+        std::function<void(PhysicsWorld&, BodyId sensor, int step)> during;
+        Events expected;
+    };
+    const Case cases[] = {
+        {"through a sensor", {1, 0}, [](PhysicsWorld&, BodyId, int) {}, {"enter 1 3", "leave 1 3"}},
+        {"a sensor it stands in moved away", {-2, 0},
+         [](PhysicsWorld& w, BodyId s, int step) {
+             if (step == 3) w.setTransform(s, {-2, 20}, 0);
+         },
+         {"enter 1 3", "leave 1 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        w.setLayersCollide(1, 1, false);
+        w.setLayersCollide(1, 2, false);
+        addCharacter(w, {0, 10}, kHeroUser, nullptr, BodyKind::Character, 2);
+        BodyId member = addCharacter(w, {-2, 0}, kOtherUser, nullptr, BodyKind::Character, 1);
+        BodyId sensor = addBox(w, c.sensorAt, {0.5f, 0.5f}, true);
+        for (int i = 0; i < 40; ++i) {
+            c.during(w, sensor, i);
+            w.moveTo(member, w.position(member) + glm::vec2(0.1f, 0));
+            w.step(kDt);
+        }
+        EXPECT_EQ(describe(w.events()), c.expected);
+    }
+}
+
 // A sensor dropped over a crowd enters its members in the order they were made, whichever of
 // them were switched off and on meanwhile: the same play gives the same events.
 TEST_F(PhysicsWorldTest, ASensorDroppedOverACrowdEntersItInTheOrderItWasMade) {
