@@ -186,7 +186,12 @@ public:
         const int i = find(o);
         return i < 0 ? nullptr : &marks_[i];
     }
+    const Mark* of(const GameObject* o) const {
+        const int i = find(o);
+        return i < 0 ? nullptr : &marks_[i];
+    }
     Mark& operator[](int i) { return marks_[i]; }
+    int size() const { return static_cast<int>(marks_.size()); }
     /// Forgets what the last look filled in.
     void reset() { std::fill(marks_.begin(), marks_.end(), Mark{}); }
 
@@ -291,8 +296,41 @@ struct AutoPlayer::Impl {
     // ---- what is there (looked up now and then; the pools add objects as they run dry) --------
     std::string scene;
     std::vector<Station> stations;
+    /// A thing that can lie about or be carried, and what its last walk up the hierarchy found.
+    /// That is a matter of the objects above it and of the marks alone, so it holds while the
+    /// chain of objects above it is the same and the marks read as at that look.
     struct ItemRef {
         WeakRef<game::Item> ref;
+        static constexpr int kChain = 6;         // deeper chains are walked every time
+        std::array<const GameObject*, kChain> above{};
+        int depth = -1;                          // objects in `above`; -1: nothing kept
+        std::uint64_t marksSeen = 0;             // the marks' version of that walk
+        bool carried = false, byMe = false;      // under someone shown; under the player
+        Station* on = nullptr;                   // the nearest shown station above it
+
+        bool sameWalk(const GameObject* o, std::uint64_t version) const {
+            if (depth < 0 || marksSeen != version) return false;
+            const GameObject* a = o->parent();
+            for (int i = 0; i < depth; ++i, a = a->parent())
+                if (a != above[i]) return false;
+            return a == nullptr;
+        }
+        void walk(const GameObject* o, const GameObject* mine, const MarkTable& marks, std::uint64_t version) {
+            carried = false;
+            byMe = o == mine;
+            on = nullptr;
+            depth = 0;
+            for (const GameObject* a = o->parent(); a; a = a->parent()) {
+                if (depth >= 0 && depth < kChain) above[depth++] = a;
+                else depth = -1;
+                byMe = byMe || a == mine;
+                if (const Mark* m = marks.of(a)) {
+                    carried = carried || m->character;
+                    if (!on) on = m->station;
+                }
+            }
+            marksSeen = version;
+        }
     };
     std::vector<ItemRef> items;
     /// A bill and its pick-up area: what an object is made of does not change while it lives.
@@ -346,6 +384,11 @@ struct AutoPlayer::Impl {
     // The objects the stations and the characters stand on (made at the rescan): a look walks up
     // from each thing lying about to tell what it lies on or who carries it.
     MarkTable marks;
+    // Grows whenever what the marks say about standing and carrying changes (or they are made
+    // anew): walks up from the things lying about are kept for one version.
+    std::uint64_t marksVersion = 1;
+    std::vector<std::pair<Station*, bool>> marksRead;  // the marks as of the last look
+    const GameObject* marksPlayer = nullptr;           // the player's object as of the last look
     std::vector<std::pair<Station*, glm::vec3>> machines;
     Station* bin = nullptr;
 
@@ -495,6 +538,8 @@ struct AutoPlayer::Impl {
         for (Station& st : stations)
             if (const GameObject* o = st.obj.get()) st.mark = marks.add(o);
         registerDesk = bin = nullptr;  // they pointed into the old list; the next look finds them
+        ++marksVersion;
+        marksRead.clear();
 
         {
             std::vector<ItemRef> old = std::move(items);
@@ -650,12 +695,23 @@ struct AutoPlayer::Impl {
             if (s.kind == Kind::Bin && s.seen && !bin) bin = &s;
         }
         if (layoutChanged) ++layoutVersion;
+        const GameObject* mine = player ? player->gameObject() : nullptr;
+        {
+            bool same = static_cast<int>(marksRead.size()) == marks.size() && marksPlayer == mine;
+            marksRead.resize(marks.size());
+            for (int i = 0; i < marks.size(); ++i) {
+                const std::pair<Station*, bool> now{marks[i].station, marks[i].character};
+                same = same && marksRead[i] == now;
+                marksRead[i] = now;
+            }
+            marksPlayer = mine;
+            if (!same) ++marksVersion;
+        }
         // The machines shown, where their bodies stand: the piles beside them are theirs.
         machines.clear();
         for (Station& s : stations)
             if (s.seen && s.kind == Kind::Machine && s.body) machines.emplace_back(&s, s.body->position());
-        const GameObject* mine = player ? player->gameObject() : nullptr;
-        for (const ItemRef& entry : items) {
+        for (ItemRef& entry : items) {
             const game::Item* item = entry.ref.get();
             if (!item) continue;
             const GameObject* o = item->gameObject();
@@ -664,17 +720,10 @@ struct AutoPlayer::Impl {
             if (k < 0 || k >= kKinds) continue;
             // Carried (someone shown above it), in a station's slots (the nearest station above
             // it), or piled on a machine beside it.
-            bool carriedHere = false, byMe = o == mine;
-            Station* on = nullptr;
-            for (const GameObject* a = o->parent(); a; a = a->parent()) {
-                byMe = byMe || a == mine;
-                if (const Mark* m = marks.of(a)) {
-                    carriedHere = carriedHere || m->character;
-                    if (!on) on = m->station;
-                }
-            }
-            if (carriedHere) {
-                if (player && byMe) {
+            if (!entry.sameWalk(o, marksVersion)) entry.walk(o, mine, marks, marksVersion);
+            Station* on = entry.on;
+            if (entry.carried) {
+                if (player && entry.byMe) {
                     ++carried[k];
                     ++carriedTotal;
                 }
