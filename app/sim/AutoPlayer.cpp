@@ -453,6 +453,7 @@ struct AutoPlayer::Impl {
     double goalSince = 0;
     std::vector<double> wantingSince;  // per goal: since when it has wanted to act unheard
     std::unordered_map<const void*, double> coolUntil;
+    double coolingEnds = -1;  // when the last of them ends (at the latest)
 
     // ---- the goals -----------------------------------------------------------------------------
     struct Goal {
@@ -657,6 +658,7 @@ struct AutoPlayer::Impl {
             if (shown(t->TxtTutorial.get())) instruction = t->TxtTutorial->text;
             if (shown(t->TutorialArrow.get())) arrow = t->TutorialArrow.get();
         }
+        readStep();
 
         // The "FULL" signs on screen: a label's text, the first one its object shows. A station
         // is full when one of them stands on it. A handful of labels say it at a time, so they
@@ -902,10 +904,14 @@ struct AutoPlayer::Impl {
     // Helpers for the goals
 
     bool cooling(const void* key) const {
+        if (now >= coolingEnds) return false;  // nothing cools any more
         auto it = coolUntil.find(key);
         return it != coolUntil.end() && now < it->second;
     }
-    void coolDown(const void* key, double seconds) { coolUntil[key] = now + seconds; }
+    void coolDown(const void* key, double seconds) {
+        coolUntil[key] = now + seconds;
+        coolingEnds = std::max(coolingEnds, now + seconds);
+    }
 
     Station* find(const WeakRef<Component>& c) {
         for (Station& s : stations)
@@ -1020,10 +1026,17 @@ struct AutoPlayer::Impl {
     };
     std::unordered_map<int, WeakRef<Component>> pointedAt;  // by Kind: what the arrow showed last
 
-    const Step* currentStep() const {
+    const Step* step = nullptr;  // the tutorial's step shown, read with its instruction
+
+    const Step* currentStep() const { return step; }
+    void readStep() {
+        step = nullptr;
+        if (instruction.empty()) return;
         for (const Step& s : kSteps)
-            if (instruction == s.text) return &s;
-        return nullptr;
+            if (instruction == s.text) {
+                step = &s;
+                return;
+            }
     }
 
     /// The station of `kind` the arrow points at (or pointed at last, or the nearest one).
