@@ -259,6 +259,25 @@ Entry* previous(std::vector<Entry>& old, std::size_t& cursor, const T* target) {
     return nullptr;
 }
 
+/// Brings `list` (entries with a `ref`) up to `found`, in its order: an entry found before is
+/// kept as it is, a new one is made by `make`. A list that did not change is left alone.
+template <class Entry, class T, class Make>
+void refresh(std::vector<Entry>& list, const std::vector<T*>& found, Make make) {
+    if (list.size() == found.size()) {
+        bool same = true;
+        for (std::size_t i = 0; i < found.size() && same; ++i) same = list[i].ref.get() == found[i];
+        if (same) return;
+    }
+    std::vector<Entry> old = std::move(list);
+    list.clear();
+    list.reserve(found.size());
+    std::size_t cursor = 0;
+    for (T* t : found) {
+        if (Entry* was = previous(old, cursor, t)) list.push_back(std::move(*was));
+        else list.push_back(make(t));
+    }
+}
+
 struct Bill {
     glm::vec3 at;
     const GameObject* obj;
@@ -542,59 +561,28 @@ struct AutoPlayer::Impl {
         ++marksVersion;
         marksRead.clear();
 
-        {
-            std::vector<ItemRef> old = std::move(items);
-            items.clear();
-            items.reserve(old.size() + 16);
-            std::size_t cursor = 0;
-            for (auto* i : engine.findObjectsOfType<game::Item>(true)) {
-                if (ItemRef* was = previous(old, cursor, i)) items.push_back(std::move(*was));
-                else items.push_back({WeakRef<game::Item>(i)});
-            }
-        }
-        {
-            std::vector<Note> old = std::move(money);
-            money.clear();
-            money.reserve(old.size() + 16);
-            std::size_t cursor = 0;
-            for (auto* m : engine.findObjectsOfType<game::Money>(true)) {
-                if (Note* was = previous(old, cursor, m)) money.push_back(std::move(*was));
-                else money.push_back({WeakRef<game::Money>(m), m->gameObject()->getComponent<Collider>()});
-            }
-        }
+        refresh(items, engine.findObjectsOfType<game::Item>(true), [](game::Item* i) { return ItemRef{WeakRef<game::Item>(i)}; });
+        refresh(money, engine.findObjectsOfType<game::Money>(true), [](game::Money* m) {
+            return Note{WeakRef<game::Money>(m), m->gameObject()->getComponent<Collider>()};
+        });
         // The labels that can be signs: the first one of each object (the one it shows).
-        {
-            std::vector<Label> old = std::move(labels);
-            labels.clear();
-            labels.reserve(old.size() + 16);
-            std::size_t cursor = 0;
-            for (UiText* t : engine.findObjectsOfType<UiText>(true)) {
-                if (Label* was = previous(old, cursor, t)) labels.push_back(std::move(*was));
-                else labels.push_back({WeakRef<UiText>(t), t->gameObject()->getComponent<UiText>() == t});
-            }
-        }
+        refresh(labels, engine.findObjectsOfType<UiText>(true),
+                [](UiText* t) { return Label{WeakRef<UiText>(t), t->gameObject()->getComponent<UiText>() == t}; });
+        refresh(characters, engine.findObjectsOfType<game::Character>(true), [](game::Character* c) {
+            Person p;
+            p.ref.reset(c);
+            p.customer = dynamic_cast<const game::Customer*>(c) != nullptr;
+            p.cashier = !p.customer && dynamic_cast<const game::Casier*>(c) != nullptr;
+            return p;
+        });
         bubbles.clear();
         for (auto* b : engine.findObjectsOfType<game::UICharacterCanvas>(true))
             if (const game::Character* c = b->Character.get()) bubbles[c] = b;
-        {
-            std::vector<Person> old = std::move(characters);
-            characters.clear();
-            characters.reserve(old.size() + 16);
-            std::size_t cursor = 0;
-            for (auto* c : engine.findObjectsOfType<game::Character>(true)) {
-                Person p;
-                if (Person* was = previous(old, cursor, c)) {
-                    p = std::move(*was);
-                } else {
-                    p.ref.reset(c);
-                    p.customer = dynamic_cast<const game::Customer*>(c) != nullptr;
-                    p.cashier = !p.customer && dynamic_cast<const game::Casier*>(c) != nullptr;
-                }
-                p.bubble.reset();
-                if (auto it = bubbles.find(c); it != bubbles.end()) p.bubble = it->second;
-                p.mark = marks.add(c->gameObject());
-                characters.push_back(std::move(p));
-            }
+        for (Person& p : characters) {
+            const game::Character* c = p.ref.get();
+            auto it = bubbles.find(c);
+            p.bubble = it != bubbles.end() ? it->second : WeakRef<game::UICharacterCanvas>();
+            p.mark = marks.add(c->gameObject());
         }
         const auto first = [](auto list) { return list.empty() ? nullptr : list.front(); };
         tutorial.reset(first(engine.findObjectsOfType<game::TutorialManager>(true)));
