@@ -260,13 +260,14 @@ Entry* previous(std::vector<Entry>& old, std::size_t& cursor, const T* target) {
 }
 
 /// Brings `list` (entries with a `ref`) up to `found`, in its order: an entry found before is
-/// kept as it is, a new one is made by `make`. A list that did not change is left alone.
+/// kept as it is, a new one is made by `make`. A list that did not change is left alone (and
+/// false returned).
 template <class Entry, class T, class Make>
-void refresh(std::vector<Entry>& list, const std::vector<T*>& found, Make make) {
+bool refresh(std::vector<Entry>& list, const std::vector<T*>& found, Make make) {
     if (list.size() == found.size()) {
         bool same = true;
         for (std::size_t i = 0; i < found.size() && same; ++i) same = list[i].ref.get() == found[i];
-        if (same) return;
+        if (same) return false;
     }
     std::vector<Entry> old = std::move(list);
     list.clear();
@@ -276,6 +277,7 @@ void refresh(std::vector<Entry>& list, const std::vector<T*>& found, Make make) 
         if (Entry* was = previous(old, cursor, t)) list.push_back(std::move(*was));
         else list.push_back(make(t));
     }
+    return true;
 }
 
 struct Bill {
@@ -486,11 +488,17 @@ struct AutoPlayer::Impl {
 
     // What the last rescan found, to tell what is new.
     std::vector<game::ItemPlacer*> placersSeen;
+    struct Wanted {
+        Kind kind;
+        Component* comp;
+        GameObject *pad, *body;
+        UiText* price;
+        ItemType item;
+    };
+    std::vector<Wanted> wanted;
 
     void rescan() {
         scene = engine.scenes().activeScene();
-        std::vector<Station> fresh;
-        fresh.reserve(stations.size() + 4);
         // A shelf's slots are searched among the scene's, not through everything on its shelves.
         const std::vector<game::ItemPlacer*> placers = engine.findObjectsOfType<game::ItemPlacer>(true);
         // Objects are made whole (scene load, a pool's copy) and keep their components while
@@ -498,7 +506,13 @@ struct AutoPlayer::Impl {
         // area, and its count of slots while the scene's slots stay the same ones.
         const bool samePlacers = placers == placersSeen;
         placersSeen = placers;
+        // The stations as they are now, in the order of the list they make.
+        wanted.clear();
         const auto add = [&](Kind kind, Component* c, GameObject* pad, GameObject* body, UiText* price, ItemType item) {
+            wanted.push_back({kind, c, pad, body, price, item});
+        };
+        const auto make = [&](const Wanted& w, std::vector<Station>& fresh) {
+            const auto [kind, c, pad, body, price, item] = w;
             Station s;
             s.kind = kind;
             s.comp.reset(c);
@@ -553,13 +567,28 @@ struct AutoPlayer::Impl {
             add(Kind::CashierPad, o, o->Passive.get(), nullptr, o->TxtCost.get(), ItemType::None);
         for (auto* u : engine.findObjectsOfType<game::UpgradeMachine>(true))
             add(Kind::Upgrade, u, u->gameObject(), nullptr, u->TxtCost.get(), ItemType::None);
-        stations = std::move(fresh);
-        marks.clear();
-        for (Station& st : stations)
-            if (const GameObject* o = st.obj.get()) st.mark = marks.add(o);
-        registerDesk = bin = nullptr;  // they pointed into the old list; the next look finds them
-        ++marksVersion;
-        marksRead.clear();
+        bool sameStations = wanted.size() == stations.size();
+        for (std::size_t i = 0; i < wanted.size() && sameStations; ++i)
+            sameStations = stations[i].comp.get() == wanted[i].comp && stations[i].kind == wanted[i].kind;
+        if (sameStations) {
+            // The same stations: what they point at is read again, in place.
+            for (std::size_t i = 0; i < wanted.size(); ++i) {
+                Station& s = stations[i];
+                const Wanted& w = wanted[i];
+                if (s.pad.get() != w.pad) s.pad.reset(w.pad);
+                if (s.price.get() != w.price) s.price.reset(w.price);
+                const bool newBody = s.body.get() != w.body;
+                if (newBody) s.body.reset(w.body);
+                if (newBody || !samePlacers) s.places = s.kind == Kind::Shelf ? countPlaces(w.body, placers) : 0;
+                s.item = w.item;
+            }
+        } else {
+            std::vector<Station> fresh;
+            fresh.reserve(wanted.size());
+            for (const Wanted& w : wanted) make(w, fresh);
+            stations = std::move(fresh);
+            registerDesk = bin = nullptr;  // they pointed into the old list; the next look finds them
+        }
 
         refresh(items, engine.findObjectsOfType<game::Item>(true), [](game::Item* i) { return ItemRef{WeakRef<game::Item>(i)}; });
         refresh(money, engine.findObjectsOfType<game::Money>(true), [](game::Money* m) {
@@ -568,7 +597,7 @@ struct AutoPlayer::Impl {
         // The labels that can be signs: the first one of each object (the one it shows).
         refresh(labels, engine.findObjectsOfType<UiText>(true),
                 [](UiText* t) { return Label{WeakRef<UiText>(t), t->gameObject()->getComponent<UiText>() == t}; });
-        refresh(characters, engine.findObjectsOfType<game::Character>(true), [](game::Character* c) {
+        const bool newCharacters = refresh(characters, engine.findObjectsOfType<game::Character>(true), [](game::Character* c) {
             Person p;
             p.ref.reset(c);
             p.customer = dynamic_cast<const game::Customer*>(c) != nullptr;
@@ -579,10 +608,17 @@ struct AutoPlayer::Impl {
         for (auto* b : engine.findObjectsOfType<game::UICharacterCanvas>(true))
             if (const game::Character* c = b->Character.get()) bubbles[c] = b;
         for (Person& p : characters) {
-            const game::Character* c = p.ref.get();
-            auto it = bubbles.find(c);
+            auto it = bubbles.find(p.ref.get());
             p.bubble = it != bubbles.end() ? it->second : WeakRef<game::UICharacterCanvas>();
-            p.mark = marks.add(c->gameObject());
+        }
+        // The marks follow the stations and the characters.
+        if (!sameStations || newCharacters) {
+            marks.clear();
+            for (Station& st : stations)
+                if (const GameObject* o = st.obj.get()) st.mark = marks.add(o);
+            for (Person& p : characters) p.mark = marks.add(p.ref->gameObject());
+            ++marksVersion;
+            marksRead.clear();
         }
         const auto first = [](auto list) { return list.empty() ? nullptr : list.front(); };
         tutorial.reset(first(engine.findObjectsOfType<game::TutorialManager>(true)));
