@@ -1,4 +1,5 @@
 #include "app/sim/AutoPlayer.h"
+#include "app/sim/LookMarks.h"
 
 #include <algorithm>
 #include <array>
@@ -145,76 +146,6 @@ int countPlaces(const GameObject* root, const std::vector<game::ItemPlacer*>& pl
 
 enum class Kind { Machine, Shelf, Table, Register, Bin, HrOffice, ManagerOffice, CashierPad, Upgrade };
 
-struct Station;
-
-/// What a look learns about one object that stations or characters stand on: made at the
-/// rescan (which objects), filled at each look (what they show now).
-struct Mark {
-    Station* station = nullptr;  // the first shown station on it
-    bool character = false;      // a character shown there: what lies under it is carried
-    bool full = false;           // a "FULL" sign stands under it
-};
-
-/// The marked objects by address: a small open-addressed table, as most objects a look walks
-/// through (slots, stacks, pools) are not in it and a miss must cost next to nothing.
-class MarkTable {
-public:
-    /// Forgets every object (the table keeps its size for the next ones).
-    void clear() {
-        marks_.clear();
-        keys_.clear();
-        std::fill(slots_.begin(), slots_.end(), -1);
-    }
-    /// The mark of `o`, made when it has none.
-    int add(const GameObject* o) {
-        if (const int i = find(o); i >= 0) return i;
-        if ((keys_.size() + 1) * 2 > slots_.size()) grow();
-        const int i = static_cast<int>(keys_.size());
-        keys_.push_back(o);
-        marks_.emplace_back();
-        place(i);
-        return i;
-    }
-    int find(const GameObject* o) const {
-        for (std::size_t at = slotOf(o);; at = (at + 1) & (slots_.size() - 1)) {
-            const int i = slots_[at];
-            if (i < 0) return -1;
-            if (keys_[i] == o) return i;
-        }
-    }
-    Mark* of(const GameObject* o) {
-        const int i = find(o);
-        return i < 0 ? nullptr : &marks_[i];
-    }
-    const Mark* of(const GameObject* o) const {
-        const int i = find(o);
-        return i < 0 ? nullptr : &marks_[i];
-    }
-    Mark& operator[](int i) { return marks_[i]; }
-    int size() const { return static_cast<int>(marks_.size()); }
-    /// Forgets what the last look filled in.
-    void reset() { std::fill(marks_.begin(), marks_.end(), Mark{}); }
-
-private:
-    std::size_t slotOf(const GameObject* o) const {
-        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(o) * 0x9E3779B97F4A7C15ull) >> shift_);
-    }
-    void place(int i) {
-        std::size_t at = slotOf(keys_[i]);
-        while (slots_[at] >= 0) at = (at + 1) & (slots_.size() - 1);
-        slots_[at] = i;
-    }
-    void grow() {
-        slots_.assign(slots_.size() * 2, -1);
-        --shift_;
-        for (int i = 0; i < static_cast<int>(keys_.size()); ++i) place(i);
-    }
-    std::vector<const GameObject*> keys_;
-    std::vector<Mark> marks_;
-    std::vector<int> slots_ = std::vector<int>(16, -1);
-    unsigned shift_ = 64 - 4;
-};
-
 /// A station as it shows itself.
 struct Station {
     Kind kind = Kind::Machine;
@@ -280,6 +211,8 @@ bool refresh(std::vector<Entry>& list, const std::vector<T*>& found, Make make) 
     return true;
 }
 
+using Marks = MarkTable<Station>;
+
 struct Bill {
     glm::vec3 at;
     const GameObject* obj;
@@ -317,41 +250,10 @@ struct AutoPlayer::Impl {
     // ---- what is there (looked up now and then; the pools add objects as they run dry) --------
     std::string scene;
     std::vector<Station> stations;
-    /// A thing that can lie about or be carried, and what its last walk up the hierarchy found.
-    /// That is a matter of the objects above it and of the marks alone, so it holds while the
-    /// chain of objects above it is the same and the marks read as at that look.
+    /// A thing that can lie about or be carried, and where it was last found to be.
     struct ItemRef {
         WeakRef<game::Item> ref;
-        static constexpr int kChain = 6;         // deeper chains are walked every time
-        std::array<const GameObject*, kChain> above{};
-        int depth = -1;                          // objects in `above`; -1: nothing kept
-        std::uint64_t marksSeen = 0;             // the marks' version of that walk
-        bool carried = false, byMe = false;      // under someone shown; under the player
-        Station* on = nullptr;                   // the nearest shown station above it
-
-        bool sameWalk(const GameObject* o, std::uint64_t version) const {
-            if (depth < 0 || marksSeen != version) return false;
-            const GameObject* a = o->parent();
-            for (int i = 0; i < depth; ++i, a = a->parent())
-                if (a != above[i]) return false;
-            return a == nullptr;
-        }
-        void walk(const GameObject* o, const GameObject* mine, const MarkTable& marks, std::uint64_t version) {
-            carried = false;
-            byMe = o == mine;
-            on = nullptr;
-            depth = 0;
-            for (const GameObject* a = o->parent(); a; a = a->parent()) {
-                if (depth >= 0 && depth < kChain) above[depth++] = a;
-                else depth = -1;
-                byMe = byMe || a == mine;
-                if (const Mark* m = marks.of(a)) {
-                    carried = carried || m->character;
-                    if (!on) on = m->station;
-                }
-            }
-            marksSeen = version;
-        }
+        Perch<Station> perch;
     };
     std::vector<ItemRef> items;
     /// A bill and its pick-up area: what an object is made of does not change while it lives.
@@ -404,12 +306,7 @@ struct AutoPlayer::Impl {
     Station* registerDesk = nullptr;
     // The objects the stations and the characters stand on (made at the rescan): a look walks up
     // from each thing lying about to tell what it lies on or who carries it.
-    MarkTable marks;
-    // Grows whenever what the marks say about standing and carrying changes (or they are made
-    // anew): walks up from the things lying about are kept for one version.
-    std::uint64_t marksVersion = 1;
-    std::vector<std::pair<Station*, bool>> marksRead;  // the marks as of the last look
-    const GameObject* marksPlayer = nullptr;           // the player's object as of the last look
+    Marks marks;
     std::vector<std::pair<Station*, glm::vec3>> machines;
     Station* bin = nullptr;
 
@@ -590,7 +487,7 @@ struct AutoPlayer::Impl {
             registerDesk = bin = nullptr;  // they pointed into the old list; the next look finds them
         }
 
-        refresh(items, engine.findObjectsOfType<game::Item>(true), [](game::Item* i) { return ItemRef{WeakRef<game::Item>(i)}; });
+        refresh(items, engine.findObjectsOfType<game::Item>(true), [](game::Item* i) { return ItemRef{WeakRef<game::Item>(i), {}}; });
         refresh(money, engine.findObjectsOfType<game::Money>(true), [](game::Money* m) {
             return Note{WeakRef<game::Money>(m), m->gameObject()->getComponent<Collider>()};
         });
@@ -617,8 +514,6 @@ struct AutoPlayer::Impl {
             for (Station& st : stations)
                 if (const GameObject* o = st.obj.get()) st.mark = marks.add(o);
             for (Person& p : characters) p.mark = marks.add(p.ref->gameObject());
-            ++marksVersion;
-            marksRead.clear();
         }
         const auto first = [](auto list) { return list.empty() ? nullptr : list.front(); };
         tutorial.reset(first(engine.findObjectsOfType<game::TutorialManager>(true)));
@@ -692,7 +587,7 @@ struct AutoPlayer::Impl {
         for (const Label& label : labels)
             if (const UiText* t = label.ref.get(); t && label.first && t->text == kFull && t->visible())
                 for (const GameObject* a = t->gameObject(); a; a = a->parent())
-                    if (Mark* m = marks.of(a)) m->full = true;
+                    if (Mark<Station>* m = marks.of(a)) m->full = true;
 
         registerDesk = bin = nullptr;
         bool layoutChanged = false;
@@ -722,17 +617,7 @@ struct AutoPlayer::Impl {
         }
         if (layoutChanged) ++layoutVersion;
         const GameObject* mine = player ? player->gameObject() : nullptr;
-        {
-            bool same = static_cast<int>(marksRead.size()) == marks.size() && marksPlayer == mine;
-            marksRead.resize(marks.size());
-            for (int i = 0; i < marks.size(); ++i) {
-                const std::pair<Station*, bool> now{marks[i].station, marks[i].character};
-                same = same && marksRead[i] == now;
-                marksRead[i] = now;
-            }
-            marksPlayer = mine;
-            if (!same) ++marksVersion;
-        }
+        marks.settle(mine);
         // The machines shown, where their bodies stand: the piles beside them are theirs.
         machines.clear();
         for (Station& s : stations)
@@ -746,10 +631,10 @@ struct AutoPlayer::Impl {
             if (k < 0 || k >= kKinds) continue;
             // Carried (someone shown above it), in a station's slots (the nearest station above
             // it), or piled on a machine beside it.
-            if (!entry.sameWalk(o, marksVersion)) entry.walk(o, mine, marks, marksVersion);
-            Station* on = entry.on;
-            if (entry.carried) {
-                if (player && entry.byMe) {
+            entry.perch.update(o, mine, marks);
+            Station* on = entry.perch.on;
+            if (entry.perch.carried) {
+                if (player && entry.perch.byMe) {
                     ++carried[k];
                     ++carriedTotal;
                 }

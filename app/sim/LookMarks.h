@@ -1,0 +1,155 @@
+#pragma once
+// What the bot's look learns of who stands where: the objects stations and characters stand on,
+// found by address, and what a thing lying about found walking up the hierarchy from itself.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/GameObject.h"
+
+namespace sp::sim {
+
+/// What a look learns about one object that stations or characters stand on: which objects is
+/// made at the rescan, what they show now is filled in at each look.
+template <class Station>
+struct Mark {
+    Station* station = nullptr;  // the first shown station on it
+    bool character = false;      // a character shown there: what lies under it is carried
+    bool full = false;           // a "FULL" sign stands under it
+};
+
+/// The marked objects by address: a small open-addressed table, as most objects a look walks
+/// through (slots, stacks, pools) are not in it and a miss must cost next to nothing.
+///
+/// Its version grows whenever what it says about standing and carrying (each mark's station
+/// and character, and whose the player's object is) may have changed: when objects are added
+/// or forgotten, and when a look settles on marks that differ from the last look's. What was
+/// found walking through the table holds for one version.
+template <class Station>
+class MarkTable {
+public:
+    /// Forgets every object (the table keeps its size for the next ones).
+    void clear() {
+        marks_.clear();
+        keys_.clear();
+        read_.clear();
+        std::fill(slots_.begin(), slots_.end(), -1);
+        ++version_;
+    }
+    /// The mark of `o`, made when it has none.
+    int add(const GameObject* o) {
+        if (const int i = find(o); i >= 0) return i;
+        if ((keys_.size() + 1) * 2 > slots_.size()) grow();
+        const int i = static_cast<int>(keys_.size());
+        keys_.push_back(o);
+        marks_.emplace_back();
+        place(i);
+        ++version_;
+        return i;
+    }
+    int find(const GameObject* o) const {
+        for (std::size_t at = slotOf(o);; at = (at + 1) & (slots_.size() - 1)) {
+            const int i = slots_[at];
+            if (i < 0) return -1;
+            if (keys_[i] == o) return i;
+        }
+    }
+    Mark<Station>* of(const GameObject* o) {
+        const int i = find(o);
+        return i < 0 ? nullptr : &marks_[i];
+    }
+    const Mark<Station>* of(const GameObject* o) const {
+        const int i = find(o);
+        return i < 0 ? nullptr : &marks_[i];
+    }
+    Mark<Station>& operator[](int i) { return marks_[i]; }
+    int size() const { return static_cast<int>(marks_.size()); }
+
+    /// Forgets what the last look filled in, for the next look to fill it again.
+    void reset() { std::fill(marks_.begin(), marks_.end(), Mark<Station>{}); }
+    /// Ends a look's filling in: the version grows when the marks (or the player's object) read
+    /// otherwise than at the last look.
+    void settle(const GameObject* player) {
+        bool same = read_.size() == marks_.size() && player_ == player;
+        read_.resize(marks_.size());
+        for (std::size_t i = 0; i < marks_.size(); ++i) {
+            const std::pair<Station*, bool> now{marks_[i].station, marks_[i].character};
+            same = same && read_[i] == now;
+            read_[i] = now;
+        }
+        player_ = player;
+        if (!same) ++version_;
+    }
+    std::uint64_t version() const { return version_; }
+
+private:
+    std::size_t slotOf(const GameObject* o) const {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(o) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void place(int i) {
+        std::size_t at = slotOf(keys_[i]);
+        while (slots_[at] >= 0) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = i;
+    }
+    void grow() {
+        slots_.assign(slots_.size() * 2, -1);
+        --shift_;
+        for (int i = 0; i < static_cast<int>(keys_.size()); ++i) place(i);
+    }
+    std::vector<const GameObject*> keys_;
+    std::vector<Mark<Station>> marks_;
+    std::vector<int> slots_ = std::vector<int>(16, -1);
+    unsigned shift_ = 64 - 4;
+    std::uint64_t version_ = 1;
+    std::vector<std::pair<Station*, bool>> read_;  // the marks as the last look settled on them
+    const GameObject* player_ = nullptr;
+};
+
+/// Where a thing lying about is, as a walk up the hierarchy from it finds: under someone shown
+/// (carried), under the player, on the nearest shown station above it. That is a matter of the
+/// objects above it and of the marks alone, so a walk holds while the chain of objects above
+/// it is the same and the marks' version has not moved.
+template <class Station>
+struct Perch {
+    static constexpr int kChain = 6;  // deeper chains are walked every time
+    std::array<const GameObject*, kChain> above{};
+    int depth = -1;  // objects in `above`; -1: nothing kept
+    std::uint64_t version = 0;
+    bool carried = false, byMe = false;
+    Station* on = nullptr;
+
+    /// Brings it up to date for `o` (the thing's object), walking again only when the last walk
+    /// no longer holds. `player` is the player's object (or none).
+    void update(const GameObject* o, const GameObject* player, const MarkTable<Station>& marks) {
+        if (!holds(o, marks.version())) walk(o, player, marks);
+    }
+
+private:
+    bool holds(const GameObject* o, std::uint64_t now) const {
+        if (depth < 0 || version != now) return false;
+        const GameObject* a = o->parent();
+        for (int i = 0; i < depth; ++i, a = a->parent())
+            if (a != above[i]) return false;
+        return a == nullptr;
+    }
+    void walk(const GameObject* o, const GameObject* player, const MarkTable<Station>& marks) {
+        carried = false;
+        byMe = o == player;
+        on = nullptr;
+        depth = 0;
+        for (const GameObject* a = o->parent(); a; a = a->parent()) {
+            if (depth >= 0 && depth < kChain) above[depth++] = a;
+            else depth = -1;
+            byMe = byMe || a == player;
+            if (const Mark<Station>* m = marks.of(a)) {
+                carried = carried || m->character;
+                if (!on) on = m->station;
+            }
+        }
+        version = marks.version();
+    }
+};
+
+}  // namespace sp::sim
