@@ -195,7 +195,13 @@ struct NavBuildCache::Impl {
     glm::vec3 bmax{0.0f};
     // The walkable boxes rasterized, before any obstacle.
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> floors;
+    // The floors and the first obstacles rasterized over them: those two builds in a row
+    // began with (the level's own walls come first in a scene, the bought stations after).
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> ahead;
+    std::vector<NavBox> leading; // the obstacles in `ahead`, in order
+    std::vector<NavBox> lastObstacles; // those of the last build through the cache
     int reuses = 0;
+    int reusedObstacles = 0;
 
     bool holds(const NavBuildInput& in, glm::vec3 lo, glm::vec3 hi) const
     {
@@ -204,9 +210,23 @@ struct NavBuildCache::Impl {
     }
 };
 
+namespace {
+
+// How many boxes a and b begin with alike.
+size_t commonLead(const std::vector<NavBox>& a, const std::vector<NavBox>& b)
+{
+    size_t n = 0;
+    while (n < a.size() && n < b.size() && sameBits(a[n], b[n]))
+        ++n;
+    return n;
+}
+
+} // namespace
+
 NavBuildCache::NavBuildCache() : impl_(std::make_unique<Impl>()) {}
 NavBuildCache::~NavBuildCache() = default;
 int NavBuildCache::reuses() const { return impl_->reuses; }
+int NavBuildCache::reusedObstacles() const { return impl_->reusedObstacles; }
 
 struct NavMesh::Impl {
     std::unique_ptr<dtNavMesh, DtMeshDeleter> mesh;
@@ -336,13 +356,40 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& input, std::string&
                     " cells is too large for cellSize " + std::to_string(s.cellSize));
 
     BuildContext ctx;
-    // The floors first, then the obstacles over them: the order of rasterizing decides which
-    // area a merged span keeps. The floors alone are what the cache holds.
+    // The floors first, then the obstacles over them in their order: the order of rasterizing
+    // decides which area a merged span keeps. The cache holds the floors alone, and the floors
+    // with the obstacles this build's predecessors began with.
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    const auto rasterizeObstacles = [&](size_t from, size_t to) {
+        const int first = floorTris + 12 * static_cast<int>(from);
+        return rcRasterizeTriangles(&ctx, geo.verts.data(), geo.vertCount(),
+                                    geo.tris.data() + 3 * first, geo.areas.data() + first,
+                                    12 * static_cast<int>(to - from), *solid, walkableClimb);
+    };
+    const size_t obstacles = input.obstacles.size();
+    size_t done = 0; // obstacles in solid so far
     if (cache && cache->impl_->holds(input, bmin, bmax)) {
-        if (!solid || !copyHeightfield(ctx, *cache->impl_->floors, *solid))
+        NavBuildCache::Impl& c = *cache->impl_;
+        const bool ahead = c.ahead && commonLead(input.obstacles, c.leading) == c.leading.size();
+        if (!solid || !copyHeightfield(ctx, ahead ? *c.ahead : *c.floors, *solid))
             return fail(stepFailed("copying the rasterized floors", ctx));
-        ++cache->impl_->reuses;
+        done = ahead ? c.leading.size() : 0;
+        ++c.reuses;
+        c.reusedObstacles += static_cast<int>(done);
+        // Obstacles the last build began with too are likely to stay: keep them rasterized.
+        const size_t common = commonLead(input.obstacles, c.lastObstacles);
+        if (common > done) {
+            if (!rasterizeObstacles(done, common))
+                return fail(stepFailed("rasterizing the obstacles", ctx));
+            done = common;
+            c.ahead.reset(rcAllocHeightfield());
+            if (!c.ahead || !copyHeightfield(ctx, *solid, *c.ahead)) {
+                c.ahead.reset();
+                return fail(stepFailed("keeping the rasterized obstacles", ctx));
+            }
+            c.leading.assign(input.obstacles.begin(), input.obstacles.begin() + common);
+        }
+        c.lastObstacles = input.obstacles;
     } else {
         if (!solid || !rcCreateHeightfield(&ctx, *solid, width, height, &bmin.x, &bmax.x,
                                            s.cellSize, s.cellHeight))
@@ -352,6 +399,8 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& input, std::string&
             return fail(stepFailed("rasterizing the floors", ctx));
         if (cache) {
             NavBuildCache::Impl& c = *cache->impl_;
+            c.ahead.reset();
+            c.leading.clear();
             c.floors.reset(rcAllocHeightfield());
             if (!c.floors || !copyHeightfield(ctx, *solid, *c.floors)) {
                 c.floors.reset();
@@ -361,11 +410,10 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& input, std::string&
             c.settings = s;
             c.bmin = bmin;
             c.bmax = bmax;
+            c.lastObstacles = input.obstacles;
         }
     }
-    if (!rcRasterizeTriangles(&ctx, geo.verts.data(), geo.vertCount(), geo.tris.data() + 3 * floorTris,
-                              geo.areas.data() + floorTris, geo.triCount() - floorTris, *solid,
-                              walkableClimb))
+    if (!rasterizeObstacles(done, obstacles))
         return fail(stepFailed("rasterizing the obstacles", ctx));
     // No low-obstacle filter: with box geometry its only effect would be to make the tops of
     // low obstacles walkable, and obstacles are solid whatever their height.

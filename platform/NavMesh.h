@@ -49,10 +49,12 @@ struct NavPath {
     std::vector<glm::vec3> corners;
 };
 
-/// What a build can take over from the one before instead of doing it again: the walkable boxes
-/// as voxels. Owned by whoever rebuilds a mesh as its level changes (Navigation keeps one); a
-/// build reuses it when its walkable boxes, settings and bounds are those it was made with, and
-/// replaces it otherwise, so a cache never changes the mesh a build makes.
+/// What a build can take over from the ones before instead of doing it again: the walkable boxes
+/// as voxels, and the obstacles the last builds began with over them. Owned by whoever rebuilds
+/// a mesh as its level changes (Navigation keeps one); a build reuses it when its walkable
+/// boxes, settings and bounds are those it was made with (and, for the obstacles, when it
+/// begins with the same ones in the same order), and replaces it otherwise, so a cache never
+/// changes the mesh a build makes.
 class NavBuildCache {
 public:
     NavBuildCache();
@@ -60,8 +62,10 @@ public:
     NavBuildCache(const NavBuildCache&) = delete;
     NavBuildCache& operator=(const NavBuildCache&) = delete;
 
-    /// Builds that took the voxels of their walkable boxes from the cache (for tests).
+    /// Builds that took the voxels of their walkable boxes from the cache, and the obstacles
+    /// they took with them, all told (for tests).
     int reuses() const;
+    int reusedObstacles() const;
 
 private:
     friend class NavMesh;

@@ -286,8 +286,8 @@ TEST(NavMesh, NearestPointsAndPathsAreThoseOfTheFullSearch)
     dtFreeNavMeshQuery(query);
 }
 
-// A build that takes the floors from the cache makes the mesh a build from nothing makes, to
-// the byte; one whose floors, settings or bounds differ makes them anew.
+// A build that takes the floors (and the first obstacles) from the cache makes the mesh a build
+// from nothing makes, to the byte; one whose floors, settings or bounds differ makes them anew.
 TEST(NavMesh, BuildsThroughTheCacheMakeTheSameMesh)
 {
     const auto tileBytes = [](const NavMesh& mesh) {
@@ -296,6 +296,7 @@ TEST(NavMesh, BuildsThroughTheCacheMakeTheSameMesh)
     };
     const NavBox floor = floorBox(0, 0, 8, 6);
     const NavBox step{glm::vec3(-3, 0.1f, 3), glm::vec3(1.5f, 0.1f, 1.5f), 0};
+    const NavBox wall = standing(0, -4.5f, 5, 1, 0.25f);
     const NavBox shelf = standing(2, 1, 1.2f, 1, 0.4f);
     const NavBox crate = standing(-4, -2, 0.6f, 0.2f, 0.6f, 30);
     const NavBox grownCrate = standing(-4, -2, 0.9f, 0.6f, 0.9f, 30);
@@ -304,22 +305,28 @@ TEST(NavMesh, BuildsThroughTheCacheMakeTheSameMesh)
     struct Case {
         const char* what;
         NavBuildInput input;
-        bool reused;
+        bool floorsReused;
+        int obstaclesReused;
     };
     const Case cases[] = {
-        {"first build", {{floor, step}, {shelf}, {}}, false},
-        {"an obstacle added", {{floor, step}, {shelf, crate}, {}}, true},
-        {"an obstacle grown, another before it", {{floor, step}, {crate, grownCrate, shelf}, {}}, true},
-        {"the shelf moved", {{floor, step}, {standing(-2, 2, 1.2f, 1, 0.4f), crate}, {}}, true},
-        {"no obstacle: the level's bounds are lower", {{floor, step}, {}, {}}, false},
-        {"a floor gone", {{floor}, {shelf, crate}, {}}, false},
-        {"the floors back", {{floor, step}, {shelf}, {}}, false},
-        {"and again", {{floor, step}, {crate, shelf}, {}}, true},
-        {"other settings", climbs, false},
-        {"an obstacle past the floors' edge", {{floor, step}, {standing(9, 0, 0.5f, 1, 0.5f)}, {}}, false},
+        {"first build", {{floor, step}, {shelf}, {}}, false, 0},
+        {"an obstacle added", {{floor, step}, {shelf, crate}, {}}, true, 0},
+        {"it grows", {{floor, step}, {shelf, grownCrate}, {}}, true, 1},
+        {"another before them", {{floor, step}, {crate, shelf, grownCrate}, {}}, true, 0},
+        {"the shelf moved", {{floor, step}, {standing(-2, 2, 1.2f, 1, 0.4f), crate}, {}}, true, 0},
+        {"no obstacle: the level's bounds are lower", {{floor, step}, {}, {}}, false, 0},
+        {"a floor gone", {{floor}, {shelf, crate}, {}}, false, 0},
+        {"the floors back", {{floor, step}, {wall, shelf}, {}}, false, 0},
+        {"a crate after them", {{floor, step}, {wall, shelf, crate}, {}}, true, 0},
+        {"the crate grown", {{floor, step}, {wall, shelf, grownCrate}, {}}, true, 2},
+        {"the shelf gone", {{floor, step}, {wall, grownCrate}, {}}, true, 0},
+        {"the shelf back", {{floor, step}, {wall, shelf, grownCrate}, {}}, true, 1},
+        {"other settings", climbs, false, 0},
+        {"an obstacle past the floors' edge", {{floor, step}, {standing(9, 0, 0.5f, 1, 0.5f)}, {}}, false, 0},
     };
     NavBuildCache cache;
-    int reuses = 0;
+    int floorsReused = 0;
+    int obstaclesReused = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string error;
@@ -327,8 +334,10 @@ TEST(NavMesh, BuildsThroughTheCacheMakeTheSameMesh)
         auto plain = NavMesh::build(c.input, error);
         ASSERT_NE(cached, nullptr) << error;
         ASSERT_NE(plain, nullptr) << error;
-        reuses += c.reused ? 1 : 0;
-        EXPECT_EQ(cache.reuses(), reuses);
+        floorsReused += c.floorsReused ? 1 : 0;
+        obstaclesReused += c.obstaclesReused;
+        EXPECT_EQ(cache.reuses(), floorsReused);
+        EXPECT_EQ(cache.reusedObstacles(), obstaclesReused);
         EXPECT_TRUE(tileBytes(*cached) == tileBytes(*plain)) << "the meshes differ";
     }
 }
