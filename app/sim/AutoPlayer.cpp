@@ -308,6 +308,7 @@ struct AutoPlayer::Impl {
     // from each thing lying about to tell what it lies on or who carries it.
     Marks marks;
     std::vector<std::pair<Station*, glm::vec3>> machines;
+    std::vector<const game::Character*> cashiers;  // shown at this look
     Station* bin = nullptr;
 
     // ---- walking -------------------------------------------------------------------------------
@@ -553,10 +554,22 @@ struct AutoPlayer::Impl {
         player = gm ? gm->Player.get() : nullptr;
         me = player ? player->gameObject()->position() : glm::vec3(0.0f);
 
-        // Who stands where: things under a character are carried, not lying about.
+        // Who stands where: things under a character are carried, not lying about. Who waits
+        // at the till: a customer with the register icon over it.
         marks.reset();
-        for (const Person& c : characters)
-            if (const game::Character* ch = c.ref.get(); ch && ch->gameObject()->activeInHierarchy()) marks[c.mark].character = true;
+        queued = 0;
+        cashiers.clear();
+        for (const Person& p : characters) {
+            const game::Character* c = p.ref.get();
+            if (!c || !c->gameObject()->activeInHierarchy()) continue;
+            marks[p.mark].character = true;
+            if (p.customer) {
+                const game::UICharacterCanvas* b = p.bubble.get();
+                if (b && shown(b->ImgItem.get()) && !queueIcon.empty() && b->ImgItem->sprite == queueIcon) ++queued;
+            } else if (p.cashier) {
+                cashiers.push_back(c);
+            }
+        }
 
         carried.fill(0);
         carriedTotal = 0;
@@ -591,6 +604,8 @@ struct AutoPlayer::Impl {
 
         registerDesk = bin = nullptr;
         bool layoutChanged = false;
+        bool hired = false;  // the cashier's pad bought
+        machines.clear();    // the machines shown, where their bodies stand: the piles beside them are theirs
         for (Station& s : stations) {
             const GameObject* o = s.obj.get();
             const bool wasPad = s.padShown, wasBought = s.bought;
@@ -614,14 +629,12 @@ struct AutoPlayer::Impl {
             if (s.seen && (wasPad != s.padShown || wasBought != s.bought)) layoutChanged = true;
             if (s.kind == Kind::Register && s.seen && !registerDesk) registerDesk = &s;
             if (s.kind == Kind::Bin && s.seen && !bin) bin = &s;
+            hired = hired || (s.kind == Kind::CashierPad && s.bought);
+            if (s.seen && s.kind == Kind::Machine && s.body) machines.emplace_back(&s, s.body->position());
         }
         if (layoutChanged) ++layoutVersion;
         const GameObject* mine = player ? player->gameObject() : nullptr;
         marks.settle(mine);
-        // The machines shown, where their bodies stand: the piles beside them are theirs.
-        machines.clear();
-        for (Station& s : stations)
-            if (s.seen && s.kind == Kind::Machine && s.body) machines.emplace_back(&s, s.body->position());
         for (ItemRef& entry : items) {
             const game::Item* item = entry.ref.get();
             if (!item) continue;
@@ -666,23 +679,11 @@ struct AutoPlayer::Impl {
             bills.push_back({o->position(), o, registerDesk && under(o, registerDesk->obj.get())});
         }
 
-        queued = 0;
         cashierAtDesk = false;
-        for (const Person& p : characters) {
-            const game::Character* c = p.ref.get();
-            if (!c || !c->gameObject()->activeInHierarchy()) continue;
-            if (p.customer) {
-                const game::UICharacterCanvas* b = p.bubble.get();
-                if (b && shown(b->ImgItem.get()) && !queueIcon.empty() && b->ImgItem->sprite == queueIcon) ++queued;
-            } else if (p.cashier && registerDesk &&
-                       registerDesk->contains(c->gameObject()->position(), 0.5f)) {
-                cashierAtDesk = true;
-            }
-        }
+        for (const game::Character* c : cashiers)
+            if (registerDesk && registerDesk->contains(c->gameObject()->position(), 0.5f)) cashierAtDesk = true;
         // Someone may stand behind the counter before anyone hired them: the cashier works once
         // its pad has been bought.
-        bool hired = false;
-        for (const Station& s : stations) hired = hired || (s.kind == Kind::CashierPad && s.bought);
         cashierAtDesk = cashierAtDesk && hired;
         wantsServeNow = registerDesk && !cashierAtDesk && queued > 0 && !registerDesk->full;
     }
