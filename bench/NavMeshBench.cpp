@@ -1,4 +1,6 @@
 // NavMesh::findPath beside the raw Detour calls it wraps, on the same mesh with the same ends.
+// (The wrapper keeps the answers of its last nearest-polygon searches, and the six pairs of ends
+// come round again and again: it looks for them once.)
 #include "platform/NavMesh.h"
 
 #include <benchmark/benchmark.h>
@@ -61,6 +63,25 @@ void BM_NavMeshBuildStore(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NavMeshBuildStore)->Unit(benchmark::kMillisecond);
+
+// A rebuild as a purchase makes one: the same floors, one shelf popping up (half grown, then
+// full), through the cache the game keeps.
+void BM_NavMeshRebuildStore(benchmark::State& state)
+{
+    sp::NavBuildInput grown = storeLevel();
+    sp::NavBuildInput growing = grown;
+    growing.obstacles[7].halfExtents *= 0.5f;
+    growing.obstacles[7].center.y *= 0.5f;
+    sp::NavBuildCache cache;
+    std::string error;
+    benchmark::DoNotOptimize(sp::NavMesh::build(grown, error, &cache));
+    size_t i = 0;
+    for (auto _ : state) {
+        auto mesh = sp::NavMesh::build(i++ % 2 ? grown : growing, error, &cache);
+        benchmark::DoNotOptimize(mesh);
+    }
+}
+BENCHMARK(BM_NavMeshRebuildStore)->Unit(benchmark::kMillisecond);
 
 void BM_NavMeshFindPath(benchmark::State& state)
 {
