@@ -5,53 +5,7 @@
 # names a folder holding the same releases unpacked; a library found there is built from it and
 # nothing is downloaded. The header-only libraries (glm, nlohmann-json, fmt) come from Debian's
 # packages: their headers are the same on every target.
-include(FetchContent)
-
-set(STACKSHOP_THIRD_PARTY_MIRROR "" CACHE PATH "Folder with unpacked upstream releases of the web build's libraries")
-
-# name: the FetchContent name, lower case (FETCHCONTENT_SOURCE_DIR_<NAME> is its upper case);
-# folder: its folder in the mirror; then the upstream repository and tag.
-function(stackshop_fetch name folder repository tag)
-  string(TOUPPER ${name} upper)
-  if(NOT FETCHCONTENT_SOURCE_DIR_${upper} AND STACKSHOP_THIRD_PARTY_MIRROR
-     AND EXISTS "${STACKSHOP_THIRD_PARTY_MIRROR}/${folder}")
-    set(FETCHCONTENT_SOURCE_DIR_${upper} "${STACKSHOP_THIRD_PARTY_MIRROR}/${folder}" CACHE PATH "" FORCE)
-  endif()
-  FetchContent_Declare(${name} GIT_REPOSITORY ${repository} GIT_TAG ${tag} GIT_SHALLOW ON)
-  FetchContent_GetProperties(${name})
-  if(NOT ${name}_POPULATED)
-    FetchContent_Populate(${name})
-  endif()
-  set(${name}_SOURCE_DIR ${${name}_SOURCE_DIR} PARENT_SCOPE)
-  set(${name}_BINARY_DIR ${${name}_BINARY_DIR} PARENT_SCOPE)
-  message(STATUS "web: ${name} ${tag} from ${${name}_SOURCE_DIR}")
-endfunction()
-
-stackshop_fetch(box2d box2d-2.4.1 https://github.com/erincatto/box2d.git v2.4.1)
-set(BOX2D_BUILD_UNIT_TESTS OFF CACHE BOOL "" FORCE)
-set(BOX2D_BUILD_TESTBED OFF CACHE BOOL "" FORCE)
-set(BOX2D_BUILD_DOCS OFF CACHE BOOL "" FORCE)
-add_subdirectory(${box2d_SOURCE_DIR} ${box2d_BINARY_DIR} EXCLUDE_FROM_ALL)
-add_library(box2d::box2d ALIAS box2d)
-
-stackshop_fetch(recastnavigation recastnavigation-1.6.0 https://github.com/recastnavigation/recastnavigation.git v1.6.0)
-set(RECASTNAVIGATION_DEMO OFF CACHE BOOL "" FORCE)
-set(RECASTNAVIGATION_TESTS OFF CACHE BOOL "" FORCE)
-set(RECASTNAVIGATION_EXAMPLES OFF CACHE BOOL "" FORCE)
-add_subdirectory(${recastnavigation_SOURCE_DIR} ${recastnavigation_BINARY_DIR} EXCLUDE_FROM_ALL)
-# Our sources include the headers as Debian installs them, under recastnavigation/.
-set(recast_headers ${CMAKE_BINARY_DIR}/web-include/recast)
-file(MAKE_DIRECTORY ${recast_headers})
-file(CREATE_LINK ${recastnavigation_SOURCE_DIR}/Recast/Include ${recast_headers}/recastnavigation SYMBOLIC)
-set(detour_headers ${CMAKE_BINARY_DIR}/web-include/detour)
-file(MAKE_DIRECTORY ${detour_headers})
-file(CREATE_LINK ${recastnavigation_SOURCE_DIR}/Detour/Include ${detour_headers}/recastnavigation SYMBOLIC)
-foreach(lib Recast Detour)
-  add_library(recast::${lib} INTERFACE IMPORTED)
-  target_link_libraries(recast::${lib} INTERFACE ${lib})
-endforeach()
-target_include_directories(recast::Recast INTERFACE ${recast_headers})
-target_include_directories(recast::Detour INTERFACE ${detour_headers})
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDependencies.cmake)
 
 stackshop_fetch(sdl2 SDL2-2.24.2 https://github.com/libsdl-org/SDL.git release-2.24.2)
 # Built from its sources with the configuration SDL ships for emscripten (SDL_config_emscripten.h,
