@@ -54,11 +54,17 @@ void Character::SetAnimState(const std::string& s, bool b) {
 
 // ---- state machines --------------------------------------------------------------------------
 
+void Character::keepWhileUpdating(std::shared_ptr<StateBase> replaced) {
+    if (updating_ && replaced) replacedWhileUpdating_.push_back(std::move(replaced));
+}
+
 void Character::SetCharacterState(std::shared_ptr<CharacterMainBaseState> newState) {
+    keepWhileUpdating(CurrentState);
     switchState(CurrentState, std::move(newState), this);
 }
 
 void Character::SetCharacterUpperState(std::shared_ptr<CharacterUpperBaseState> newState) {
+    keepWhileUpdating(CurrentUpperState);
     switchState(CurrentUpperState, std::move(newState), this);
 }
 
@@ -213,8 +219,18 @@ void Character::start() {
 }
 
 void Character::fixedUpdate() {
-    updateState(CurrentState);
-    updateState(CurrentUpperState);
+    // Each state runs through the machine's pointer; one replaced meanwhile (by its own update,
+    // say) waits in replacedWhileUpdating_ until both have run, never dropped mid-update.
+    struct Step {
+        Character& c;
+        explicit Step(Character& ch) : c(ch) { c.updating_ = true; }
+        ~Step() {
+            c.updating_ = false;
+            c.replacedWhileUpdating_.clear();
+        }
+    } step(*this);
+    if (CharacterMainBaseState* main = CurrentState.get()) main->UpdateState();
+    if (CharacterUpperBaseState* upper = CurrentUpperState.get()) upper->UpdateState();
 }
 
 void Character::onTriggerEnter(GameObject* other) {

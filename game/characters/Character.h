@@ -23,6 +23,7 @@ namespace sp::game {
 
 class CharacterMainBaseState;
 class CharacterUpperBaseState;
+class StateBase;
 class Customer;
 class GameTable;
 class Item;
@@ -47,7 +48,8 @@ public:
     int MoveSpeed = 0;        ///< world units per second; change it with SetMoveSpeed
     /// The machines' current states (none until the first frame). Shared, by the rule of every
     /// state machine (StateBase.h): a state that switches its own machine stays alive until its
-    /// code has returned.
+    /// code has returned. (The physics step runs them without a copy of the pointer: a state
+    /// replaced while they run is kept until the step is over.)
     std::shared_ptr<CharacterMainBaseState> CurrentState;
     std::shared_ptr<CharacterUpperBaseState> CurrentUpperState;
     WeakRef<Animator> AnimController;
@@ -193,8 +195,17 @@ private:
     /// Moves ItemRefPos along its own up axis by `dy`.
     void raiseRefPos(float dy);
 
+    /// Keeps `replaced` alive until the running physics step is over, if one is running: the
+    /// state may be the one whose update is on the stack.
+    void keepWhileUpdating(std::shared_ptr<StateBase> replaced);
+
     game::ItemType _currentItem = game::ItemType::None;
     ScopedSubscription itemsChangedSub_;
+    /// Inside fixedUpdate: the states replaced since it began, dropped when it returns. Running
+    /// the states through the machine's own pointers spares two reference counts per character
+    /// and step, which is what a copy of each pointer would cost.
+    bool updating_ = false;
+    std::vector<std::shared_ptr<StateBase>> replacedWhileUpdating_;
 };
 
 }  // namespace sp::game

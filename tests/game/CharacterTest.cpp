@@ -1,6 +1,9 @@
 // Characters and their state machines: the player's walk under the joystick, idle freezing,
 // AI targets and arrival, seating at a poker table, going back to the pool, station contact.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "CharacterFixture.h"
 #include "game/agents/Customer.h"
@@ -8,6 +11,7 @@
 #include "game/characters/AnimationParameters.h"
 #include "game/characters/CharacterStateFactory.h"
 #include "game/characters/GameCard.h"
+#include "game/characters/IdleState.h"
 #include "game/characters/Garbage.h"
 #include "game/characters/ItemPlacer.h"
 #include "game/characters/PassiveState.h"
@@ -362,6 +366,47 @@ TEST_F(CharacterTest, ANewKindIdlesAndWalksThroughItsOwnHooks) {
     EXPECT_TRUE(plain->CheckInput());
     EXPECT_EQ(mainType(plain), CharacterMainStateType::Idle) << "no walk of its own: idle for good";
     EXPECT_NE(plain->Body->constraints, FreezeAll);
+}
+
+// A state whose update switches its machine `handOvers` times and then goes on with its own
+// members: it must outlive its update, however often the machine moved on meanwhile.
+class HandOverState : public CharacterMainBaseState {
+public:
+    HandOverState(std::string name, int handOvers, std::vector<std::string>& log)
+        : name_(std::move(name)), handOvers_(handOvers), log_(log) {}
+    ~HandOverState() override { log_.push_back("drop " + name_); }
+    void EnterState(ManagerBase* owner) override { owner_ = dynamic_cast<Character*>(owner); }
+    void UpdateState() override {
+        for (int i = 1; i <= handOvers_; ++i)
+            owner_->SetCharacterState(std::make_shared<HandOverState>(name_ + std::to_string(i), 0, log_));
+        log_.push_back("still running " + name_);
+    }
+    void ExitState() override {}
+    CharacterMainStateType Type() const override { return CharacterMainStateType::Idle; }
+
+private:
+    std::string name_;
+    int handOvers_;
+    std::vector<std::string>& log_;
+    Character* owner_ = nullptr;
+};
+
+TEST_F(CharacterTest, AStateThatSwitchesItsMachineFromItsUpdateLivesUntilTheUpdateReturns) {
+    auto* c = makeCharacter<Character>("Plain", {0, 0, 0});
+    physicsStep();  // the first frame's idle state
+    std::vector<std::string> log;
+    c->SetCharacterState(std::make_shared<HandOverState>("a", 2, log));
+    physicsStep();
+    ASSERT_FALSE(log.empty());
+    const auto at = [&](const std::string& entry) { return std::find(log.begin(), log.end(), entry) - log.begin(); };
+    EXPECT_LT(at("still running a"), at("drop a")) << "dropped in the middle of its own update";
+    EXPECT_LT(at("drop a1"), static_cast<long>(log.size())) << "the one replaced in passing goes too";
+    EXPECT_EQ(at("drop a2"), static_cast<long>(log.size())) << "the current state stays";
+    EXPECT_EQ(c->CurrentState.use_count(), 1) << "nothing else holds on to it after the step";
+
+    log.clear();
+    c->SetCharacterState(CharacterStateFactory::IdleState());
+    EXPECT_EQ(log, (std::vector<std::string>{"drop a2"})) << "outside a step a replaced state goes at once";
 }
 
 TEST_F(CharacterTest, IdleCustomerAwayFromItsTargetStartsWalkingWithoutAnEvent) {
