@@ -5,9 +5,9 @@
 
 namespace sp::game {
 
-std::unique_ptr<ICommand> MoveCommandFactory::CreatePlayerMoveCommand(WeakRef<Rigidbody> body, glm::vec3 movement,
-                                                                      float moveSpeed, float rotationSpeed) {
-    return std::make_unique<MoveCommand>(std::move(body), movement, moveSpeed, rotationSpeed);
+MoveCommand MoveCommandFactory::CreatePlayerMoveCommand(WeakRef<Rigidbody> body, glm::vec3 movement, float moveSpeed,
+                                                        float rotationSpeed) {
+    return MoveCommand(std::move(body), movement, moveSpeed, rotationSpeed);
 }
 
 std::unique_ptr<ICommand> MoveCommandFactory::CreateAIMoveCommand(WeakRef<Rigidbody> body, glm::vec3 destination,

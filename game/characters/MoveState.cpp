@@ -31,7 +31,7 @@ void MoveState::PlayerMove() {
     MoveCommandFactory::CreatePlayerMoveCommand(player->Body, glm::vec3(stick.x, 0.0f, stick.y),
                                                 static_cast<float>(player->MoveSpeed),
                                                 static_cast<float>(player->RotateSpeed))
-        ->Execute();
+        .Execute();
 }
 
 }  // namespace sp::game
