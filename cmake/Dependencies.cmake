@@ -5,6 +5,11 @@ find_package(nlohmann_json CONFIG REQUIRED)
 find_package(fmt CONFIG REQUIRED)
 find_package(Threads REQUIRED)
 
+option(STACKSHOP_MIMALLOC "Link the game's programs with mimalloc instead of the C library's allocator" OFF)
+if(STACKSHOP_MIMALLOC)
+  find_package(mimalloc CONFIG REQUIRED)
+endif()
+
 option(STACKSHOP_SOURCE_PHYSICS_NAV "Build Box2D, Recast and Detour from their sources, statically (cmake/SourceDependencies.cmake)" OFF)
 if(STACKSHOP_SOURCE_PHYSICS_NAV)
   include(${CMAKE_CURRENT_LIST_DIR}/SourceDependencies.cmake)

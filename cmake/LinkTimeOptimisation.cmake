@@ -11,9 +11,21 @@
 # The whole program is one unit for GCC's inliner, whose default growth limit for a unit (40 %)
 # then stops it inlining even shared_ptr's release or a vector's push_back in the hot loops:
 # the limit is raised. -fno-plt makes calls into the C and C++ runtimes and SQLite direct.
+#
+# The same programs can be linked with mimalloc (STACKSHOP_MIMALLOC, Debian's libmimalloc-dev)
+# in place of the C library's allocator: a frame makes and drops many small blocks (routine
+# states, shared_ptr control blocks, paths, tween records).
+function(stackshop_link_optimised target)
+  if(STACKSHOP_LTO)
+    set_target_properties(${target} PROPERTIES STACKSHOP_LINK_OPTIMISED ON)
+    target_link_options(${target} PRIVATE ${stackshop_lto_options})
+  endif()
+  if(STACKSHOP_MIMALLOC)
+    target_link_libraries(${target} PRIVATE mimalloc)
+  endif()
+endfunction()
+
 if(NOT STACKSHOP_LTO)
-  function(stackshop_link_optimised)
-  endfunction()
   return()
 endif()
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -38,8 +50,3 @@ endforeach()
 # Everything else links the machine code. (GCC optimises at link whenever the objects carry
 # the intermediate code, unless told not to; and a -fno-lto anywhere on the line wins.)
 add_link_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:STACKSHOP_LINK_OPTIMISED>>>:-fno-lto>)
-
-function(stackshop_link_optimised target)
-  set_target_properties(${target} PROPERTIES STACKSHOP_LINK_OPTIMISED ON)
-  target_link_options(${target} PRIVATE ${stackshop_lto_options})
-endfunction()
