@@ -99,6 +99,12 @@ struct PhysicsWorld::Impl {
         glm::vec2 target{0};
         bool moving = false;  // listed in movers
         bool frozenPosition = false;
+        // A switched-off static body has no proxy and touches nothing: where it is moved to is
+        // only kept here, and handed to Box2D when something reads or needs it (switching it
+        // on, its shapes changing, its going). Its last move is all Box2D would have kept.
+        bool placePending = false;
+        b2Vec2 pendingPos{0, 0};
+        float pendingAngle = 0;
         // Characters.
         b2Vec2 pos{0, 0};
         float angle = 0;
@@ -258,6 +264,13 @@ struct PhysicsWorld::Impl {
             for (int32 i = 0; i < f->GetShape()->GetChildCount(); ++i) world.QueryAABB(&waker, f->GetAABB(i));
     }
 
+    // Hands a switched-off static body's kept move to Box2D.
+    static void place(Body& b) {
+        if (!b.placePending) return;
+        b.placePending = false;
+        b.body->SetTransform(b.pendingPos, b.pendingAngle);
+    }
+
     // ResetMassData (called by Box2D on fixture and rotation changes) drops the override, so
     // this runs after each of them.
     void applyMass(Body& b) {
@@ -286,6 +299,7 @@ struct PhysicsWorld::Impl {
             c.settled = false;
             markDirty(c, id);
         }
+        awakeAllDirty = true;
     }
 
     // A static shape came, went or moved within `box` (where it was and where it is): every
@@ -303,6 +317,7 @@ struct PhysicsWorld::Impl {
             }
             markDirty(c, id);
         }
+        awakeAllDirty = true;
         if (parked.empty() || !b2TestOverlap(parkedBox, reach)) return;
         std::erase_if(parked, [&](BodyId id) {
             Body& c = bodies[slotOf(id)];
@@ -317,10 +332,19 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Every awake character brings its contacts up to date at the next step. Once they all are
+    // listed, nothing is left to do until the step works through the list or one wakes.
+    void markAwakeDirty() {
+        if (awakeAllDirty) return;
+        for (BodyId id : awake) markDirty(bodies[slotOf(id)], id);
+        awakeAllDirty = true;
+    }
+
     // A character switched on joins the awake ones, in the order the characters were made (the
     // order their contacts are brought up to date in); one switched off leaves them, and is
     // parked while its cached neighbours are good.
     void wake(BodyId id) {
+        awakeAllDirty = false;
         std::erase(parked, id);  // the parked box may stay larger than it needs: it is a bound
         const std::uint32_t rank = bodies[slotOf(id)].rank;
         awake.insert(std::upper_bound(awake.begin(), awake.end(), rank,
@@ -742,6 +766,7 @@ struct PhysicsWorld::Impl {
     b2AABB parkedBox{b2Vec2(0, 0), b2Vec2(0, 0)};
     std::uint32_t nextRank = 0;
     std::vector<BodyId> dirty;
+    bool awakeAllDirty = false;  // every awake character is listed in dirty
     uint16 characterLayers = 0;  // layers that character shapes have been on
     uint16 treeLayers = 0;       // layers whose trees are kept: those character shapes may meet
     bool treeInUse = false;      // any of them
@@ -767,6 +792,7 @@ BodyId PhysicsWorld::createBody(BodyKind kind, glm::vec2 position, float angle) 
         made.rank = impl_->nextRank++;
         impl_->characters.push_back(id);
         impl_->awake.push_back(id);
+        impl_->awakeAllDirty = false;
         return id;
     }
     b2BodyDef def;
@@ -796,6 +822,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
         w.freedBodies.push_back(slotOf(id));
         return;
     }
+    Impl::place(*b);
     for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext()) w.freeShape(static_cast<ShapeId>(f->GetUserData().pointer));
     if (b->frozenPosition) std::erase(w.frozen, id);
     const bool isStatic = b->kind == BodyKind::Static;
@@ -855,6 +882,7 @@ ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
         return sid;
     }
 
+    Impl::place(*b);
     def.isSensor = desc.sensor;
     def.density = desc.sensor ? 0.0f : 1.0f;
     def.restitution = 0;
@@ -873,6 +901,7 @@ void PhysicsWorld::removeShape(ShapeId id) {
     if (!s) return;
     Impl::Body& b = w.bodies[slotOf(s->body)];
     b2Fixture* f = s->fixture;
+    if (b.body) Impl::place(b);
     w.freeShape(id);
     if (b.kind == BodyKind::Character) {
         std::erase(b.shapes, id);
@@ -910,6 +939,7 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
         return;
     }
     if (!enabled) w.endRigidContacts(b->body);
+    Impl::place(*b);
     b->body->SetEnabled(enabled);
     if (enabled) w.wakeAround(b->body);
     if (b->kind == BodyKind::Static) w.staticWorldChanged(Impl::boxOf(*b->body));
@@ -936,6 +966,17 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec2 position, float angle) {
         return;
     }
     const bool isStatic = b->kind == BodyKind::Static;
+    if (isStatic && !b->body->IsEnabled()) {
+        // Nothing can meet it where it goes: no character's neighbours go stale and Box2D has
+        // nothing to pair. The characters are still listed to bring their contacts up to date
+        // at the next step, as after any move of a static body: the list's order is that of the
+        // step's events.
+        b->placePending = true;
+        b->pendingPos = toB2(position);
+        b->pendingAngle = angle;
+        w.markAwakeDirty();
+        return;
+    }
     b2AABB moved = isStatic ? Impl::boxOf(*b->body) : b2AABB{};
     b->body->SetTransform(toB2(position), angle);
     w.wakeAround(b->body);
@@ -1014,12 +1055,14 @@ void PhysicsWorld::setFrozen(BodyId id, bool position, bool rotation) {
 glm::vec2 PhysicsWorld::position(BodyId id) const {
     const Impl::Body* b = impl_->find(id);
     if (!b) return glm::vec2(0);
+    if (b->placePending) return toGlm(b->pendingPos);
     return toGlm(b->body ? b->body->GetPosition() : b->pos);
 }
 
 float PhysicsWorld::angle(BodyId id) const {
     const Impl::Body* b = impl_->find(id);
     if (!b) return 0.0f;
+    if (b->placePending) return b->pendingAngle;
     return b->body ? b->body->GetAngle() : b->angle;
 }
 
@@ -1079,6 +1122,7 @@ void PhysicsWorld::step(float dt) {
         if (b.alive && b.enabled) w.refreshContacts(b, id);
     }
     w.dirty.clear();
+    w.awakeAllDirty = false;
 
     Impl::releaseSlots(w.bodies, w.freedBodies, w.freeBodies);
     Impl::releaseSlots(w.shapes, w.freedShapes, w.freeShapes);

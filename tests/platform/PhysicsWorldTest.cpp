@@ -244,6 +244,53 @@ TEST_F(PhysicsWorldTest, AStaticSensorMovedPastStandingCharactersEntersAndLeaves
     EXPECT_EQ(log, (Events{"15: enter 1 2", "26: leave 1 2"}));
 }
 
+// A bill being picked up is switched off and shaken about: moved while off, it touches nobody,
+// and wherever it is when something next asks or switches it on is where it was put last.
+TEST_F(PhysicsWorldTest, AStaticBodyMovedWhileSwitchedOffIsWhereItWasPutLast) {
+    struct Case {
+        const char* name;
+        std::vector<glm::vec2> movesWhileOff;
+        std::function<void(PhysicsWorld&, BodyId bill)> then;
+        Events expected;
+    };
+    auto switchOn = [](PhysicsWorld& w, BodyId bill) { w.setEnabled(bill, true); };
+    const Case cases[] = {
+        {"put on the character, switched on", {{5, 5}, {0, 0}}, switchOn, {"enter 1 2"}},
+        {"passed over the character, switched on away", {{0, 0}, {5, 0}}, switchOn, {}},
+        {"put on the character, a shape added, switched on", {{0, 0}},
+         [](PhysicsWorld& w, BodyId bill) {
+             ShapeDesc d;
+             d.halfExtents = {0.1f, 0.1f};
+             d.offset = {0, 0.2f};
+             d.sensor = true;
+             d.user = 7;
+             w.addShape(bill, d);
+             w.setEnabled(bill, true);
+         },
+         {"enter 1 2", "enter 7 2"}},
+        {"put on the character, destroyed", {{0, 0}}, [](PhysicsWorld& w, BodyId bill) { w.destroyBody(bill); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w;
+        BodyId bill = addBox(w, {3, 0}, {0.25f, 0.25f}, true);
+        addCharacter(w, {0, 0}, kHeroUser, nullptr, BodyKind::Character);
+        w.step(kDt);
+        w.setEnabled(bill, false);
+        for (glm::vec2 at : c.movesWhileOff) {
+            w.setTransform(bill, at, 0.5f);
+            w.step(kDt);
+        }
+        EXPECT_EQ(w.position(bill), c.movesWhileOff.back());
+        EXPECT_EQ(w.angle(bill), 0.5f);
+        c.then(w, bill);
+        w.step(kDt);
+        Events got = describe(w.events());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
 // Customers back in the pool: what static shapes do near a switched-off character while it is
 // off is seen once it is switched on again, wherever the others wait.
 TEST_F(PhysicsWorldTest, ASwitchedOffCharacterSeesTheStaticChangesNearItOnceSwitchedOn) {
