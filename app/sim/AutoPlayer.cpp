@@ -190,6 +190,16 @@ Entry* previous(std::vector<Entry>& old, std::size_t& cursor, const T* target) {
     return nullptr;
 }
 
+/// Whether `refs` point, in order, at the objects of `found`. By reference, not by address: an
+/// object destroyed and another made where it lay reads as a change.
+template <class T>
+bool sameTargets(const std::vector<WeakRef<T>>& refs, const std::vector<T*>& found) {
+    if (refs.size() != found.size()) return false;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (!(refs[i] == found[i])) return false;
+    return true;
+}
+
 /// Brings `list` (entries with a `ref`) up to `found`, in its order: an entry found before is
 /// kept as it is, a new one is made by `make`. A list that did not change is left alone (and
 /// false returned).
@@ -385,7 +395,7 @@ struct AutoPlayer::Impl {
     // Looking
 
     // What the last rescan found, to tell what is new.
-    std::vector<game::ItemPlacer*> placersSeen;
+    std::vector<WeakRef<game::ItemPlacer>> placersSeen;
     struct Wanted {
         Kind kind;
         Component* comp;
@@ -402,8 +412,8 @@ struct AutoPlayer::Impl {
         // Objects are made whole (scene load, a pool's copy) and keep their components while
         // they live; only whole objects come and go. So a station seen before keeps its floor
         // area, and its count of slots while the scene's slots stay the same ones.
-        const bool samePlacers = placers == placersSeen;
-        placersSeen = placers;
+        const bool samePlacers = sameTargets(placersSeen, placers);
+        if (!samePlacers) placersSeen.assign(placers.begin(), placers.end());
         // The stations as they are now, in the order of the list they make.
         wanted.clear();
         const auto add = [&](Kind kind, Component* c, GameObject* pad, GameObject* body, UiText* price, ItemType item) {
