@@ -72,6 +72,13 @@ int32_t applicationIdOf(const fs::path& file) {
     return static_cast<int32_t>(b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3));
 }
 
+// The page size in the file's header (big-endian at byte 16).
+int pageSizeOf(const fs::path& file) {
+    const std::string bytes = readBytes(file);
+    if (bytes.size() < 18) return 0;
+    return static_cast<unsigned char>(bytes[16]) << 8 | static_cast<unsigned char>(bytes[17]);
+}
+
 class SqlitePrefsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -333,20 +340,32 @@ TEST_F(SqlitePrefsTest, NewSavesAndSavesFromBeforeTheMarkAreMarked) {
     EXPECT_EQ(applicationIdOf(path_), SqlitePrefs::kApplicationId);
     // Small pages keep every flush's write small; SQLite ignores the size silently once the file
     // has been read, so a change in the order of the open would lose it unseen.
-    const std::string header = readBytes(path_).substr(0, 18);
-    EXPECT_EQ(static_cast<unsigned char>(header[16]) << 8 | static_cast<unsigned char>(header[17]), 512);
+    EXPECT_EQ(pageSizeOf(path_), 512);
 
     // A save written before saves were marked holds our table alone.
     const std::string old = (dir_ / "old.db").string();
     rawExec(old, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL); "
                  "INSERT INTO prefs VALUES ('coins', 70);");
     ASSERT_EQ(applicationIdOf(old), 0);
-    EXPECT_EQ(SqlitePrefs::open(old)->getInt("coins"), 70);
+    const int oldPageSize = pageSizeOf(old);
+    ASSERT_NE(oldPageSize, 512);
+    {
+        // It keeps its own layout (a rowid table, SQLite's usual pages) and takes flushes all
+        // the same: a key it holds changed, and a new one, each on its own.
+        auto store = SqlitePrefs::open(old);
+        EXPECT_EQ(store->getInt("coins"), 70);
+        store->setInt("coins", 71);
+        ASSERT_TRUE(store->flush()) << store->lastError();
+        store->setInt("gems", 2);
+        ASSERT_TRUE(store->flush()) << store->lastError();
+    }
     EXPECT_EQ(applicationIdOf(old), SqlitePrefs::kApplicationId);
+    EXPECT_EQ(pageSizeOf(old), oldPageSize);
+    EXPECT_EQ(SqlitePrefs::open(old)->entries(), (Entries{{"coins", 71}, {"gems", 2}}));
 
     // Once marked, a table someone added beside ours doesn't make it foreign.
     rawExec(old, "CREATE TABLE notes (t TEXT);");
-    EXPECT_EQ(SqlitePrefs::open(old)->getInt("coins"), 70);
+    EXPECT_EQ(SqlitePrefs::open(old)->getInt("coins"), 71);
 
     // Table names ignore case in SQLite, so "Prefs" is our table (the fuzzer's third find: its
     // values were not read, and what was flushed into it was never seen again).
