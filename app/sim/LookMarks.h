@@ -27,6 +27,11 @@ struct Mark {
 /// and character, and whose the player's object is) may have changed: when objects are added
 /// or forgotten, and when a look settles on marks that differ from the last look's. What was
 /// found walking through the table holds for one version.
+///
+/// Keys are bare addresses, made at the rescan from live stations and characters. One destroyed
+/// before the next rescan keeps its key, but nothing sets its mark's station or character any
+/// more, so an object made at its address reads as standing for no one: what a table made anew
+/// would say.
 template <class Station>
 class MarkTable {
 public:
