@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/Component.h"
 #include "platform/PhysicsWorld.h"
@@ -34,6 +35,11 @@ private:
     BodyId staticBody_ = 0;     // when standing alone
     BodyId ownerBody_ = 0;      // the rigidbody body it was added to
     glm::vec3 synced_{0.0f};    // standing alone: x, z and plane angle its body was last put at
+    // Standing alone: the object's world rotation its plane angle was last worked out for, and
+    // that angle (a bill carried along by a tween keeps its rotation: the angle is the same).
+    bool angleKnown_ = false;
+    glm::quat angleRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    float angle_ = 0;
 };
 
 /// A box; `size` x and z span the floor plane (y is the height, kept for drawing).

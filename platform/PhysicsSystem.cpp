@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Collider.h"
 #include "platform/Engine.h"
@@ -24,6 +25,16 @@ float yawRadians(const GameObject& o) {
 float planeAngle(const GameObject& o) { return -yawRadians(o); }
 
 }  // namespace
+
+float PhysicsSystem::planeAngleOf(const GameObject& o, Collider& c) {
+    const glm::quat q = o.rotation();
+    if (!c.angleKnown_ || std::memcmp(&q, &c.angleRotation_, sizeof q) != 0) {
+        c.angleKnown_ = true;
+        c.angleRotation_ = q;
+        c.angle_ = planeAngle(o);
+    }
+    return c.angle_;
+}
 
 PhysicsSystem::PhysicsSystem(Engine& e) : engine_(e) {}
 PhysicsSystem::~PhysicsSystem() = default;
@@ -121,10 +132,11 @@ void PhysicsSystem::enableCollider(Collider& c) {
     }
     if (!c.staticBody_) {
         const glm::vec3 p = o->position();
-        c.staticBody_ = world_.createBody(BodyKind::Static, {p.x, p.z}, planeAngle(*o));
+        const float a = planeAngleOf(*o, c);
+        c.staticBody_ = world_.createBody(BodyKind::Static, {p.x, p.z}, a);
         ShapeDesc d = shapeOf(c, *o);
         world_.addShape(c.staticBody_, d);
-        c.synced_ = {p.x, p.z, planeAngle(*o)};
+        c.synced_ = {p.x, p.z, a};
         ++staticCount_;
         // From now on its moves (and its parents') are reported: nothing is read per step.
         ++o->physicsWatchers_;
@@ -181,7 +193,7 @@ void PhysicsSystem::syncStatic(Collider& c) {
     if (!c.staticBody_) return;
     const GameObject& o = *c.gameObject();
     const glm::vec3 p = o.position();
-    const float a = planeAngle(o);
+    const float a = planeAngleOf(o, c);
     if (std::abs(p.x - c.synced_.x) > kSyncEpsilon || std::abs(p.z - c.synced_.y) > kSyncEpsilon ||
         std::abs(a - c.synced_.z) > kSyncEpsilon) {
         world_.setTransform(c.staticBody_, {p.x, p.z}, a);

@@ -56,6 +56,9 @@ public:
 private:
     void deliverEvents();
     void syncStatic(Collider& c);
+    // The plane angle of a standalone collider's object `o`: worked out again only when the
+    // object's world rotation is not bit for bit the one it was last worked out for.
+    static float planeAngleOf(const GameObject& o, Collider& c);
     ShapeDesc shapeOf(const Collider& c, const GameObject& bodyObject) const;
 
     Engine& engine_;
