@@ -206,3 +206,37 @@ TEST(PhysicsSystemTest, StaticCollidersFollowTheirObjectsAndTheirParents) {
 }
 
 }  // namespace
+
+// A static collider follows its object's turns as well as its moves, also when it is moved
+// again without turning (its angle is then not worked out anew).
+TEST(PhysicsSystemTest, AStaticColliderFollowsItsObjectsTurnsAndMoves) {
+    World w;
+    GameObject* bar = w.makeBox("Bar", {0, 0, 0}, {4, 1, 0.2f}, true);  // along x, thin in z
+    auto* barLog = bar->addComponent<Contacts>();
+    w.makeBody("Stander", {0, 0, 1.5f});
+    w.engine.step(0.02);
+    ASSERT_TRUE(barLog->log.empty());
+
+    const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        glm::quat turn;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"turned across the stander", {0, 0, 0}, quarter, {"enter Stander"}},
+        {"moved off it, still turned", {3, 0, 0}, quarter, {"leave Stander"}},
+        {"moved back, still turned", {0, 0, 0}, quarter, {"enter Stander"}},
+        {"turned back along x", {0, 0, 0}, glm::quat(1, 0, 0, 0), {"leave Stander"}},
+        {"moved along x, not turned", {1, 0, 0}, glm::quat(1, 0, 0, 0), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        barLog->log.clear();
+        bar->setPosition(c.at);
+        bar->setRotation(c.turn);
+        w.engine.step(0.02);
+        EXPECT_EQ(barLog->log, c.expected);
+    }
+}
