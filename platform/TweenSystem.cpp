@@ -43,6 +43,7 @@ GameObject* holderOf(const Object* owner) {
 struct TweenSystem::Impl {
     // What every update reads is kept small, so a walk over thousands of tweens stays in cache;
     // the rest of a tween (its owner, rotations, counter ends, callbacks) waits in a slot apart.
+    struct Cold;
     struct Record {
         GameObject* target = nullptr;           // transform tweens; read only while the token lives
         double duration = 0;
@@ -50,7 +51,7 @@ struct TweenSystem::Impl {
         glm::vec3 from{0.0f};
         glm::vec3 to{0.0f};                     // end value; the shake keeps its strength here
         float rate = 0;                         // 1 / duration: a product per update, not a quotient
-        std::uint32_t cold = 0;                 // its slot in `colds`
+        Cold* cold = nullptr;                   // its slot in `colds` (a deque: it never moves)
         Kind kind = Kind::Move;
         Ease ease = Ease::Default;
         bool local = false;
@@ -59,6 +60,7 @@ struct TweenSystem::Impl {
     };
     struct Cold {
         TweenId id = 0;
+        std::uint32_t slot = 0;                 // its own index in `colds`, for reuse
         float power = 0;
         int count = 1;                          // jumps, or shake vibrato
         GameObject* holder = nullptr;           // whose destroy request ends the tween
@@ -67,6 +69,11 @@ struct TweenSystem::Impl {
         glm::quat qFrom{1.0f, 0.0f, 0.0f, 0.0f};
         glm::quat qTo{1.0f, 0.0f, 0.0f, 0.0f};  // end rotation as the caller gave it
         glm::quat qPath{1.0f, 0.0f, 0.0f, 0.0f};// qTo on the near side of qFrom
+        // rotate: the arc from qFrom to qPath is the same at every update, so its angle and the
+        // sine dividing each step are worked out once; nearly equal ends are mixed linearly.
+        float arc = 0;
+        float sinArc = 1;
+        bool linear = true;
         float randomness = 0;                   // shake: how far each swing may turn aside, degrees
         int swing = 0;                          // shake: the swing `dir` belongs to
         glm::vec3 dir{0.0f};                    // shake: the current swing's unit direction
@@ -93,17 +100,17 @@ struct TweenSystem::Impl {
     bool leaving = true;
     std::size_t dead = 0;  // retired records not yet compacted away
 
-    Cold& cold(const Record& r) { return colds[r.cold]; }
-    const Cold& cold(const Record& r) const { return colds[r.cold]; }
+    static Cold& cold(const Record& r) { return *r.cold; }
 
-    std::uint32_t takeCold() {
+    Cold* takeCold() {
         if (freeColds.empty()) {
-            colds.emplace_back();
-            return static_cast<std::uint32_t>(colds.size() - 1);
+            Cold& c = colds.emplace_back();
+            c.slot = static_cast<std::uint32_t>(colds.size() - 1);
+            return &c;
         }
-        const std::uint32_t slot = freeColds.back();
+        Cold& c = colds[freeColds.back()];
         freeColds.pop_back();
-        return slot;
+        return &c;
     }
 
     void retire(Record& r) {
@@ -117,15 +124,17 @@ struct TweenSystem::Impl {
         if (dead == 0) return;
         std::erase_if(list, [this](Record& r) {
             if (!r.dead) return false;
-            colds[r.cold] = Cold{};
-            freeColds.push_back(r.cold);
+            const std::uint32_t slot = r.cold->slot;
+            *r.cold = Cold{};
+            r.cold->slot = slot;
+            freeColds.push_back(slot);
             return true;
         });
     }
 
     Record& add(Kind kind, float duration) {
         auto& list = updating ? pending : records;
-        const std::uint32_t slot = takeCold();  // before the record: a reference must stay good
+        Cold* slot = takeCold();  // before the record: a reference must stay good
         Record& r = list.emplace_back();
         r.cold = slot;
         cold(r).id = nextId++;
@@ -148,7 +157,7 @@ struct TweenSystem::Impl {
 
     Record* search(std::vector<Record>& list, TweenId id) {
         auto it = std::lower_bound(list.begin(), list.end(), id,
-                                   [this](const Record& r, TweenId v) { return cold(r).id < v; });
+                                   [](const Record& r, TweenId v) { return cold(r).id < v; });
         return it != list.end() && cold(*it).id == id ? &*it : nullptr;
     }
 
@@ -209,7 +218,7 @@ struct TweenSystem::Impl {
                 r.target->setLocalScale(done ? r.to : glm::mix(r.from, r.to, e));
                 break;
             case Kind::Rotate:
-                setRot(r, done ? cold(r).qTo : glm::mix(cold(r).qFrom, cold(r).qPath, e));
+                setRot(r, done ? cold(r).qTo : mixRotation(cold(r), e));
                 break;
             case Kind::Shake: {
                 if (done) {
@@ -231,6 +240,25 @@ struct TweenSystem::Impl {
             case Kind::Counter:
                 break;  // reported through onValue by the caller
         }
+    }
+
+    // glm::mix(qFrom, qPath, a) (a spherical mix, or a linear one for ends too close together),
+    // with the parts that do not change along the way kept from the start.
+    static void prepareRotation(Cold& c) {
+        const float cosArc = glm::dot(c.qFrom, c.qPath);
+        c.linear = cosArc > 1.0f - glm::epsilon<float>();
+        if (c.linear) return;
+        c.arc = std::acos(cosArc);
+        c.sinArc = std::sin(c.arc);
+    }
+
+    static glm::quat mixRotation(const Cold& c, float a) {
+        const glm::quat& x = c.qFrom;
+        const glm::quat& y = c.qPath;
+        if (c.linear)
+            return glm::quat(glm::mix(x.w, y.w, a), glm::mix(x.x, y.x, a), glm::mix(x.y, y.y, a),
+                             glm::mix(x.z, y.z, a));
+        return (std::sin((1.0f - a) * c.arc) * x + std::sin(a * c.arc) * y) / c.sinArc;
     }
 
     // A small generator per shake (xorshift32): uniform in [0, 1).
@@ -337,6 +365,7 @@ TweenId TweenSystem::rotate(GameObject& target, const glm::quat& end, float dura
     // 4D sphere is what makes it the short way round.
     const glm::quat unit = glm::normalize(end);
     c.qPath = glm::dot(c.qFrom, unit) < 0.0f ? -unit : unit;
+    Impl::prepareRotation(c);
     return impl_->cold(r).id;
 }
 
