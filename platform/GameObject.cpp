@@ -92,12 +92,16 @@ int GameObject::siblingIndex() const {
     return static_cast<int>(it - parent_->children_.begin());
 }
 
-void GameObject::markStale() {
-    if (worldStale_) return;  // and so is everything under it
+void GameObject::markTreeStale() {
+    worldStale_ = true;
+    if (children_.empty()) {  // the common case, a leaf: no walk to set up
+        if (physicsWatchers_) engine_->physics().objectMoved(*this);
+        if (navWatchers_) engine_->navigation().markDirty();
+        return;
+    }
     // Without recursion: run-time hierarchies have no depth limit.
     thread_local std::vector<GameObject*> todo;
     const std::size_t base = todo.size();
-    worldStale_ = true;
     todo.push_back(this);
     while (todo.size() > base) {
         GameObject* o = todo.back();
@@ -112,41 +116,31 @@ void GameObject::markStale() {
     }
 }
 
-void GameObject::refreshWorld() const {
-    if (!worldStale_) return;
+// The arithmetic is that of composing through the chain, so cached and composed values agree
+// bit for bit.
+void GameObject::composeWorld() const {
+    if (const GameObject* p = parent_) {
+        worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition_);
+        worldRotation_ = p->worldRotation_ * localRotation_;
+        worldScale_ = p->worldScale_ * localScale_;
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
+}
+
+void GameObject::recomputeWorld() const {
+    if (!parent_ || !parent_->worldStale_) {  // the common case: only this one is out of date
+        composeWorld();
+        return;
+    }
     thread_local std::vector<const GameObject*> chain;
     chain.clear();
     for (const GameObject* o = this; o && o->worldStale_; o = o->parent_) chain.push_back(o);
-    // From the top down: each one's parent is fresh by the time it is computed. The arithmetic
-    // is that of composing through the chain, so cached and composed values agree bit for bit.
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const GameObject* o = *it;
-        if (const GameObject* p = o->parent_) {
-            o->worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * o->localPosition_);
-            o->worldRotation_ = p->worldRotation_ * o->localRotation_;
-            o->worldScale_ = p->worldScale_ * o->localScale_;
-        } else {
-            o->worldPosition_ = o->localPosition_;
-            o->worldRotation_ = o->localRotation_;
-            o->worldScale_ = o->localScale_;
-        }
-        o->worldStale_ = false;
-    }
-}
-
-glm::vec3 GameObject::position() const {
-    refreshWorld();
-    return worldPosition_;
-}
-
-glm::quat GameObject::rotation() const {
-    refreshWorld();
-    return worldRotation_;
-}
-
-glm::vec3 GameObject::lossyScale() const {
-    refreshWorld();
-    return worldScale_;
+    // From the top down: each one's parent is fresh by the time it is computed.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->composeWorld();
 }
 
 void GameObject::setPosition(const glm::vec3& world) {
@@ -163,8 +157,9 @@ glm::vec3 GameObject::transformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 GameObject::inverseTransformPoint(const glm::vec3& world) const {
-    const glm::vec3 s = lossyScale();
-    const glm::vec3 v = glm::inverse(rotation()) * (world - position());
+    refreshWorld();
+    const glm::vec3& s = worldScale_;
+    const glm::vec3 v = glm::inverse(worldRotation_) * (world - worldPosition_);
     return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
 }
 

@@ -82,9 +82,20 @@ public:
         markStale();
     }
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
-    glm::vec3 lossyScale() const;
+    // Inline: physics, characters, tweens and the camera read these all the time, and most reads
+    // find the cached world values fresh.
+    glm::vec3 position() const {
+        refreshWorld();
+        return worldPosition_;
+    }
+    glm::quat rotation() const {
+        refreshWorld();
+        return worldRotation_;
+    }
+    glm::vec3 lossyScale() const {
+        refreshWorld();
+        return worldScale_;
+    }
     void setPosition(const glm::vec3& world);
     void setRotation(const glm::quat& world);
     /// Local point → world point.
@@ -153,9 +164,17 @@ private:
     void attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
     /// This object's world values and everything under it need recomputing.
-    void markStale();
+    void markStale() {
+        if (!worldStale_) markTreeStale();  // a stale object's children are already stale
+    }
+    void markTreeStale();
     /// Brings the cached world values up to date (and those of the stale parents above).
-    void refreshWorld() const;
+    void refreshWorld() const {
+        if (worldStale_) recomputeWorld();
+    }
+    void recomputeWorld() const;
+    /// World values from the parent's (fresh) ones and the local ones.
+    void composeWorld() const;
 
     Engine* engine_;
     std::string name_;
