@@ -17,6 +17,11 @@ std::uint32_t Scheduler::store(Call&& c) {
     return static_cast<std::uint32_t>(calls_.size() - 1);
 }
 
+void Scheduler::push(const Key& k) {
+    pending_.push_back(k);
+    std::push_heap(pending_.begin(), pending_.end(), Later{});
+}
+
 void Scheduler::schedule(Component& c, int stepIndex, double now, double delay, std::uint64_t frame) {
     auto& step = c.steps_[static_cast<std::size_t>(stepIndex)];
     ++step.pending;
@@ -27,8 +32,7 @@ void Scheduler::schedule(Component& c, int stepIndex, double now, double delay, 
         nextFrame_.push_back(key);
         return;
     }
-    pending_.push_back(key);
-    earliest_ = std::min(earliest_, key.due);
+    push(key);
 }
 
 void Scheduler::cancel(Component& c, int stepIndex) {
@@ -77,30 +81,20 @@ void Scheduler::fireDue(double now, std::uint64_t frame) {
     if (!nextFrame_.empty()) {
         auto keep = std::stable_partition(nextFrame_.begin(), nextFrame_.end(),
                                           [&](const Key& k) { return calls_[k.slot].frame >= frame; });
-        for (auto it = keep; it != nextFrame_.end(); ++it) {
-            pending_.push_back(*it);
-            earliest_ = std::min(earliest_, it->due);
-        }
+        for (auto it = keep; it != nextFrame_.end(); ++it) push(*it);
         nextFrame_.erase(keep, nextFrame_.end());
     }
     constexpr double kEpsilon = 1e-9;  // frame times are sums of 1/60
     const double limit = now + kEpsilon;
-    if (earliest_ > limit) return;
+    if (pending_.empty() || pending_.front().due > limit) return;
 
+    // Taken off the heap in the order they run: oldest due time first, ties by scheduling.
     due_.clear();
-    double earliest = 1e300;
-    std::size_t kept = 0;
-    for (const Key& k : pending_) {
-        if (k.due <= limit) {
-            due_.push_back(k);
-        } else {
-            pending_[kept++] = k;
-            earliest = std::min(earliest, k.due);
-        }
+    while (!pending_.empty() && pending_.front().due <= limit) {
+        std::pop_heap(pending_.begin(), pending_.end(), Later{});
+        due_.push_back(pending_.back());
+        pending_.pop_back();
     }
-    pending_.resize(kept);
-    earliest_ = earliest;
-    std::sort(due_.begin(), due_.end(), Earlier{});
 
     // Calls scheduled by these steps go to pending_ and wait for a later pass.
     std::vector<Key> firing;

@@ -52,9 +52,10 @@ public:
     std::vector<Listed> list() const;
 
 private:
-    // Keys are small; the rest of a call waits in a slot. A pass takes the due keys out in one
-    // sweep and sorts just those: cheaper than a heap when many calls fall due together, and a
-    // frame with nothing due costs one comparison.
+    // Keys are small; the rest of a call waits in a slot. The pending keys form a binary heap,
+    // earliest first: a game keeps a few hundred calls waiting (a station's pass re-arms itself
+    // for as long as anyone stays), a handful of which fall due in a frame, so a pass costs what
+    // it fires, not a look at everything that waits.
     struct Key {
         double due;
         std::uint64_t seq;
@@ -69,11 +70,16 @@ private:
     struct Earlier {
         bool operator()(const Key& a, const Key& b) const { return a.due != b.due ? a.due < b.due : a.seq < b.seq; }
     };
+    // The heap's order: the top is the key no other comes before (keys never tie: seq differs).
+    struct Later {
+        bool operator()(const Key& a, const Key& b) const { return Earlier{}(b, a); }
+    };
     std::uint32_t store(Call&& c);
 
-    std::vector<Key> pending_;               // unordered
+    void push(const Key& k);
+
+    std::vector<Key> pending_;               // a heap under Later: front() is due first
     std::vector<Key> due_;                   // the pass being fired
-    double earliest_ = 1e300;                // earliest due time in pending_
     std::vector<Call> calls_;                // slots
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Key> nextFrame_;             // delay <= 0: wait for the next frame's pass
