@@ -53,26 +53,52 @@ void RoutineRunner::startState(const std::shared_ptr<RoutineState>& s, std::shar
     s->owner = std::move(owner);
     s->engine = &engine_;
     active_.push_back(s);
-    resumeOne(s);
+    resumeOne(*s);
 }
 
-void RoutineRunner::resumeOne(const std::shared_ptr<RoutineState>& s) {
-    s->wait = RoutineState::Wait::Nothing;
-    s->other.reset();
-    s->running = true;
-    s->handle.resume();
-    s->running = false;
-    if (s->killPending && !s->done) {
-        kill(*s);
-        std::erase(active_, s);
+void RoutineRunner::resumeOne(RoutineState& s) {
+    // The caller holds `s` (the routine being started or awaited, or the pass's retired_ list),
+    // so it outlives its removal below.
+    s.wait = RoutineState::Wait::Nothing;
+    s.other.reset();
+    s.running = true;
+    s.handle.resume();
+    s.running = false;
+    if (s.killPending && !s.done) {
+        kill(s);
+        remove(s);
         return;
     }
-    if (s->done) {
-        s->handle.destroy();
-        s->handle = {};
-        std::erase(active_, s);
-        if (s->error) std::rethrow_exception(s->error);
+    if (s.done) {
+        s.handle.destroy();
+        s.handle = {};
+        remove(s);
+        if (s.error) std::rethrow_exception(s.error);
     }
+}
+
+void RoutineRunner::remove(const RoutineState& s) {
+    // A routine that ends is most often the one started last (a chain ends from its innermost).
+    auto it = !active_.empty() && active_.back().get() == &s
+                  ? active_.end() - 1
+                  : std::find_if(active_.begin(), active_.end(), [&](const auto& p) { return p.get() == &s; });
+    if (it == active_.end()) return;
+    if (passing_) retired_.push_back(std::move(*it));
+    active_.erase(it);
+}
+
+template <class Pred>
+void RoutineRunner::removeIf(Pred pred) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        if (!pred(*active_[i])) {
+            if (kept != i) active_[kept] = std::move(active_[i]);
+            ++kept;
+        } else if (passing_) {
+            retired_.push_back(std::move(active_[i]));
+        }
+    }
+    active_.resize(kept);
 }
 
 void RoutineRunner::kill(RoutineState& s) {
@@ -85,13 +111,23 @@ void RoutineRunner::kill(RoutineState& s) {
 }
 
 void RoutineRunner::resumeDue() {
-    snapshot_ = active_;
+    snapshot_.clear();
+    for (const auto& s : active_) snapshot_.push_back(s.get());
+    passing_ = true;
+    struct EndPass {
+        RoutineRunner& r;
+        ~EndPass() {
+            r.passing_ = false;
+            r.snapshot_.clear();
+            r.retired_.clear();
+        }
+    } endPass{*this};
     const auto& clock = engine_.clock();
-    for (auto& s : snapshot_) {
+    for (RoutineState* s : snapshot_) {
         if (s->done) continue;
         if (s->owner && !s->owner->target) {
             kill(*s);
-            std::erase(active_, s);
+            remove(*s);
             continue;
         }
         bool due = false;
@@ -101,9 +137,8 @@ void RoutineRunner::resumeDue() {
             case RoutineState::Wait::Time: due = clock.time + kTimeEpsilon >= s->wakeTime; break;
             case RoutineState::Wait::Other: due = !s->other || s->other->done; break;
         }
-        if (due) resumeOne(s);
+        if (due) resumeOne(*s);
     }
-    snapshot_.clear();
 }
 
 std::vector<RoutineRunner::Listed> RoutineRunner::list() const {
@@ -145,9 +180,9 @@ std::string RoutineRunner::routineName(std::string_view f) {
 }
 
 void RoutineRunner::killOrphans() {
-    std::erase_if(active_, [&](const std::shared_ptr<RoutineState>& s) {
-        if (s->owner && !s->owner->target) {
-            kill(*s);
+    removeIf([&](RoutineState& s) {
+        if (s.owner && !s.owner->target) {
+            kill(s);
             return true;
         }
         return false;
@@ -156,20 +191,20 @@ void RoutineRunner::killOrphans() {
 
 void RoutineRunner::killOwnedBy(const Object& owner) {
     const LifeToken* token = owner.lifeToken().get();
-    std::erase_if(active_, [&](const std::shared_ptr<RoutineState>& s) {
-        if (s->owner.get() != token || s->done) return false;
-        if (s->running) {
-            s->killPending = true;
+    removeIf([&](RoutineState& s) {
+        if (s.owner.get() != token || s.done) return false;
+        if (s.running) {
+            s.killPending = true;
             return false;
         }
-        kill(*s);
+        kill(s);
         return true;
     });
 }
 
 void RoutineRunner::killAll() {
     for (auto& s : active_) kill(*s);
-    active_.clear();
+    removeIf([](const RoutineState&) { return true; });
 }
 
 }  // namespace sp

@@ -155,12 +155,20 @@ public:
 private:
     friend class Routine;
     void startState(const std::shared_ptr<RoutineState>& s, std::shared_ptr<LifeToken> owner);
-    void resumeOne(const std::shared_ptr<RoutineState>& s);
+    void resumeOne(RoutineState& s);
     static void kill(RoutineState& s);
+    // Takes `s` off the active list. During a pass, the list's hold on it moves to retired_ until
+    // the pass ends, so the pass's snapshot never points at a freed state.
+    void remove(const RoutineState& s);
+    template <class Pred>
+    void removeIf(Pred pred);
 
     Engine& engine_;
     std::vector<std::shared_ptr<RoutineState>> active_;
-    std::vector<std::shared_ptr<RoutineState>> snapshot_;
+    // The pass's list of what to look at: plain pointers, each kept alive by active_ or retired_.
+    std::vector<RoutineState*> snapshot_;
+    std::vector<std::shared_ptr<RoutineState>> retired_;
+    bool passing_ = false;
 };
 
 }  // namespace sp

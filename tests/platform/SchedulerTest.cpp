@@ -128,6 +128,39 @@ TEST(RoutineTest, RoutineDiesWithItsComponent) {
     engine.runFor(1.0);  // nothing resumes into the freed component (ASan would say)
 }
 
+// One routine stops another object's routines in the pass that resumes it. Nobody holds the
+// victim's handle, so the runner's list was all that kept its state: the rest of the pass must
+// still see it as killed, not read freed memory (ASan would say).
+class Stopper : public Component {
+public:
+    GameObject* victim = nullptr;
+    Routine stopNextFrame() {
+        co_await NextFrame{};
+        engine().stopActivity(*victim);
+    }
+};
+class Sleeper : public Component {
+public:
+    bool woke = false;
+    Routine nap() {
+        co_await NextFrame{};
+        woke = true;
+    }
+};
+
+TEST(RoutineTest, ARoutineStoppedByAnEarlierOneInThePassIsNotResumed) {
+    Engine engine;
+    auto* stopper = engine.createObject("Stopper")->addComponent<Stopper>();
+    auto* sleeper = engine.createObject("Sleeper")->addComponent<Sleeper>();
+    stopper->victim = sleeper->gameObject();
+    engine.step();
+    stopper->startRoutine(stopper->stopNextFrame());
+    sleeper->startRoutine(sleeper->nap());  // handle dropped: only the runner holds it
+    engine.step();
+    EXPECT_FALSE(sleeper->woke);
+    EXPECT_EQ(engine.routines().running(), 0u);
+}
+
 }  // namespace
 
 namespace {
