@@ -169,16 +169,32 @@ void CashRegister::Interaction() {
     Character* casier = nullptr;
     for (const WeakRef<Character>& ref : Characters)
         if (ref && ref->keepsRegisterAlone()) casier = ref.get();
-    if (casier) {
+    if (casier && !(Characters.size() == 1 && Characters.front().get() == casier)) {
         Characters.clear();
         Characters.emplace_back(casier);
     }
+    if (readyToServe()) serve();
+    invoke("Interaction", kServePeriod);
+}
 
+bool CashRegister::readyToServe() {
+    // What the first server's turn looks at before it serves; nothing in between changes it, so
+    // when it finds nothing to do, no turn does. Most steps end here: one more of them runs every
+    // second for every customer who came while the cashier stayed.
+    if (std::none_of(Characters.begin(), Characters.end(), [](const WeakRef<Character>& c) { return bool(c); }))
+        return false;
+    // A customer destroyed under the queue would block it for good.
+    std::erase_if(Customers, [](const WeakRef<Customer>& c) { return !c; });
+    if (Customers.empty() || !ChoosePlace()) return false;
+    const Customer* c = Customers.front().get();
+    return !c->Items.empty() && standsIdle(*c);
+}
+
+void CashRegister::serve() {
     LevelManager* level = levelOf(engine());
     const std::vector<WeakRef<Character>> servers = Characters;  // serving sends customers on
     for (const WeakRef<Character>& server : servers) {
         if (!server) continue;
-        // A customer destroyed under the queue would block it for good.
         std::erase_if(Customers, [](const WeakRef<Customer>& c) { return !c; });
         if (Customers.empty() || !ChoosePlace()) continue;
         Customer* c = Customers.front().get();
@@ -197,7 +213,6 @@ void CashRegister::Interaction() {
         }
         // A card buyer with no free seat anywhere stays first: nobody is served.
     }
-    invoke("Interaction", kServePeriod);
 }
 
 // ---- the queue ---------------------------------------------------------------------------------

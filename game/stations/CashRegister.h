@@ -101,6 +101,12 @@ public:
 private:
     /// The serving step (see the class comment), re-armed every second.
     void Interaction();
+    /// Whether the first server's turn of a serving step would serve: someone serves, and the
+    /// first customer in the queue stands idle with its items while a money slot is free. Drops
+    /// destroyed customers from the queue, as that turn does.
+    bool readyToServe();
+    /// Every server's turn of a serving step, in order.
+    void serve();
     /// Sends everyone after the first to where the one ahead of it stands now.
     void MoveQueueUp();
     void SaveObjectData();
