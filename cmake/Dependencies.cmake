@@ -11,7 +11,17 @@ if(STACKSHOP_MIMALLOC)
 endif()
 
 option(STACKSHOP_SOURCE_PHYSICS_NAV "Build Box2D, Recast and Detour from their sources, statically (cmake/SourceDependencies.cmake)" OFF)
-if(STACKSHOP_SOURCE_PHYSICS_NAV)
+# A native build builds them from source only from the tree's mirror of their releases: where the
+# mirror is missing it takes Debian's packages (same results on the store's runs, only slower
+# calls) rather than reaching for the network.
+set(stackshop_source_physics_nav ${STACKSHOP_SOURCE_PHYSICS_NAV})
+if(STACKSHOP_SOURCE_PHYSICS_NAV AND
+   NOT (EXISTS "${STACKSHOP_THIRD_PARTY_MIRROR}/box2d-2.4.1" AND
+        EXISTS "${STACKSHOP_THIRD_PARTY_MIRROR}/recastnavigation-1.6.0"))
+  message(STATUS "Box2D and Recast/Detour: no sources in '${STACKSHOP_THIRD_PARTY_MIRROR}', using Debian's packages")
+  set(stackshop_source_physics_nav OFF)
+endif()
+if(stackshop_source_physics_nav)
   include(${CMAKE_CURRENT_LIST_DIR}/SourceDependencies.cmake)
 else()
   find_package(box2d CONFIG REQUIRED)

@@ -140,11 +140,6 @@ bool sameBits(const T& a, const T& b)
 {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
-bool sameBits(const std::vector<NavBox>& a, const std::vector<NavBox>& b)
-{
-    static_assert(sizeof(NavBox) == 7 * sizeof(float), "NavBox is compared as its floats");
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(NavBox)) == 0;
-}
 
 // A copy of a heightfield's columns into a fresh one of the same size. The spans come from pools
 // allocated as Recast allocates them, so the copy is grown and freed like any heightfield.

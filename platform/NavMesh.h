@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,15 @@ struct NavBuildInput {
     std::vector<NavBox> obstacles;
     NavBuildSettings settings;
 };
+
+/// Whether two lists of boxes hold the same bits, box by box (floats: -0 is not 0, so boxes that
+/// merely compare equal may rasterize differently). Two empty lists are the same.
+inline bool sameBits(const std::vector<NavBox>& a, const std::vector<NavBox>& b) {
+    static_assert(sizeof(NavBox) == 7 * sizeof(float), "NavBox is compared as its floats");
+    if (a.size() != b.size()) return false;
+    // memcmp must not see an empty vector's data(), which may be null.
+    return a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(NavBox)) == 0;
+}
 
 enum class NavPathStatus {
     Complete, ///< The corners reach the end point.

@@ -27,11 +27,8 @@ NavBox NavSurface::worldBox() const {
 namespace {
 
 // Same bits, so the same mesh: a box that merely compares equal (0 and -0) is built anew.
-bool sameBoxes(const std::vector<NavBox>& a, const std::vector<NavBox>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(NavBox)) == 0;
-}
 bool sameInput(const NavBuildInput& a, const NavBuildInput& b) {
-    return sameBoxes(a.walkable, b.walkable) && sameBoxes(a.obstacles, b.obstacles) &&
+    return sameBits(a.walkable, b.walkable) && sameBits(a.obstacles, b.obstacles) &&
            std::memcmp(&a.settings, &b.settings, sizeof a.settings) == 0;
 }
 

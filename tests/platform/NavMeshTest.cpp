@@ -344,3 +344,27 @@ TEST(NavMesh, BuildsThroughTheCacheMakeTheSameMesh)
 
 } // namespace
 } // namespace sp
+
+namespace sp {
+
+// A rebuild is skipped only when its boxes hold the same bits as the last build's. Empty lists
+// (a level without obstacles) must compare without reading an empty vector's data.
+TEST(NavMesh, BoxListsAreTheSameOnlyBitForBit) {
+    const NavBox box{{1, 0, 2}, {0.5f, 0.1f, 0.5f}, 0};
+    NavBox negativeZero = box;
+    negativeZero.yawDegrees = -0.0f;
+    const struct {
+        const char* what;
+        std::vector<NavBox> a, b;
+        bool same;
+    } cases[] = {
+        {"both empty", {}, {}, true},
+        {"empty and one", {}, {box}, false},
+        {"the same box", {box}, {box}, true},
+        {"0 and -0", {box}, {negativeZero}, false},
+        {"one more", {box}, {box, box}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sameBits(c.a, c.b), c.same) << c.what;
+}
+
+} // namespace sp
