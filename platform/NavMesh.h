@@ -45,6 +45,12 @@ inline bool sameBits(const std::vector<NavBox>& a, const std::vector<NavBox>& b)
     // memcmp must not see an empty vector's data(), which may be null.
     return a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(NavBox)) == 0;
 }
+/// Whether two build inputs hold the same bits: then they make the same mesh.
+inline bool sameBits(const NavBuildInput& a, const NavBuildInput& b) {
+    static_assert(sizeof(NavBuildSettings) == 6 * sizeof(float), "the settings are compared as their floats");
+    return sameBits(a.walkable, b.walkable) && sameBits(a.obstacles, b.obstacles) &&
+           std::memcmp(&a.settings, &b.settings, sizeof a.settings) == 0;
+}
 
 enum class NavPathStatus {
     Complete, ///< The corners reach the end point.

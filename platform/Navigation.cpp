@@ -2,8 +2,6 @@
 
 #include "platform/Engine.h"
 
-#include <cstring>
-
 namespace sp {
 
 void NavSurface::onEnable() {
@@ -24,16 +22,6 @@ NavBox NavSurface::worldBox() const {
     return box;
 }
 
-namespace {
-
-// Same bits, so the same mesh: a box that merely compares equal (0 and -0) is built anew.
-bool sameInput(const NavBuildInput& a, const NavBuildInput& b) {
-    return sameBits(a.walkable, b.walkable) && sameBits(a.obstacles, b.obstacles) &&
-           std::memcmp(&a.settings, &b.settings, sizeof a.settings) == 0;
-}
-
-}  // namespace
-
 bool Navigation::rebuild() {
     dirty_ = false;
     NavBuildInput in;
@@ -46,8 +34,8 @@ bool Navigation::rebuild() {
         if (!(box.halfExtents.x > 0 && box.halfExtents.y > 0 && box.halfExtents.z > 0)) continue;
         (s->obstacle ? in.obstacles : in.walkable).push_back(box);
     }
-    if (everBuilt_ && sameInput(in, built_)) return mesh_ != nullptr;
-    everBuilt_ = true;
+    // Same bits, so the same mesh: a box that merely compares equal (0 and -0) is built anew.
+    if (built_ && sameBits(in, *built_)) return mesh_ != nullptr;
     built_ = in;
     ++builds_;
     mesh_.reset();

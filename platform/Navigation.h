@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -59,8 +60,7 @@ private:
     Engine& engine_;
     std::unique_ptr<NavMesh> mesh_;
     NavBuildCache buildCache_; // the floors as voxels: they stay while stations come and go
-    NavBuildInput built_;      // what mesh_ (or error_) was made from
-    bool everBuilt_ = false;
+    std::optional<NavBuildInput> built_;  // what mesh_ (or error_) was made from, once built
     bool dirty_ = true;
     std::string error_;
     std::uint64_t queries_ = 0;
