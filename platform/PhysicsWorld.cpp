@@ -323,6 +323,7 @@ struct PhysicsWorld::Impl {
             Body& c = bodies[slotOf(id)];
             if (!b2TestOverlap(c.nearbyBox, reach)) return false;
             c.nearbyEpoch = 0;
+            c.settled = false;
             return true;
         });
         for (std::size_t i = 0; i < parked.size(); ++i) {
@@ -446,7 +447,6 @@ struct PhysicsWorld::Impl {
         const auto use = static_cast<uint16>(reachOf(characterLayers) & characterLayers);
         if (use == treeLayers) return;
         treeLayers = use;
-        treeInUse = use != 0;
         for (BodyId id : characters) {
             const Body& c = bodies[slotOf(id)];
             for (ShapeId sid : c.shapes) {
@@ -583,7 +583,7 @@ struct PhysicsWorld::Impl {
         moveProxies(c, pos - start);
         // Without characters meeting characters or rigid bodies moving, a character's contacts
         // depend on its own place only: settle them now, with what it may touch at hand.
-        if (!treeInUse && rigidMovers == 0) {
+        if (!treeLayers && rigidMovers == 0) {
             settleContacts(c, hits);
             return;
         }
@@ -769,7 +769,6 @@ struct PhysicsWorld::Impl {
     bool awakeAllDirty = false;  // every awake character is listed in dirty
     uint16 characterLayers = 0;  // layers that character shapes have been on
     uint16 treeLayers = 0;       // layers whose trees are kept: those character shapes may meet
-    bool treeInUse = false;      // any of them
     std::uint32_t staticEpoch = 1;
     std::vector<ShapeId> scratch, hits, solids, found;  // reused by every character each step
 };
