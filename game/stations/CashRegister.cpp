@@ -183,11 +183,15 @@ bool CashRegister::readyToServe() {
     // second for every customer who came while the cashier stayed.
     if (std::none_of(Characters.begin(), Characters.end(), [](const WeakRef<Character>& c) { return bool(c); }))
         return false;
+    return nextToServe() != nullptr;
+}
+
+Customer* CashRegister::nextToServe() {
     // A customer destroyed under the queue would block it for good.
     std::erase_if(Customers, [](const WeakRef<Customer>& c) { return !c; });
-    if (Customers.empty() || !ChoosePlace()) return false;
-    const Customer* c = Customers.front().get();
-    return !c->Items.empty() && standsIdle(*c);
+    if (Customers.empty() || !ChoosePlace()) return nullptr;
+    Customer* c = Customers.front().get();
+    return !c->Items.empty() && standsIdle(*c) ? c : nullptr;
 }
 
 void CashRegister::serve() {
@@ -195,10 +199,8 @@ void CashRegister::serve() {
     const std::vector<WeakRef<Character>> servers = Characters;  // serving sends customers on
     for (const WeakRef<Character>& server : servers) {
         if (!server) continue;
-        std::erase_if(Customers, [](const WeakRef<Customer>& c) { return !c; });
-        if (Customers.empty() || !ChoosePlace()) continue;
-        Customer* c = Customers.front().get();
-        if (c->Items.empty() || !standsIdle(*c)) continue;
+        Customer* c = nextToServe();
+        if (!c) continue;
         GameTable* table = level ? level->GetRandomGameTableFromList() : nullptr;
         if (c->CurrentItem() != ItemType::GameCard) {
             c->Payment(this);

@@ -105,6 +105,9 @@ private:
     /// first customer in the queue stands idle with its items while a money slot is free. Drops
     /// destroyed customers from the queue, as that turn does.
     bool readyToServe();
+    /// The first customer in the queue when it stands idle with its items and a money slot is
+    /// free, else none. Drops destroyed customers from the queue first.
+    Customer* nextToServe();
     /// Every server's turn of a serving step, in order.
     void serve();
     /// Sends everyone after the first to where the one ahead of it stands now.
