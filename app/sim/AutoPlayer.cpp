@@ -419,6 +419,12 @@ struct AutoPlayer::Impl {
         const auto add = [&](Kind kind, Component* c, GameObject* pad, GameObject* body, UiText* price, ItemType item) {
             wanted.push_back({kind, c, pad, body, price, item});
         };
+        // A shelf's count of slots, kept from what `old` counted while its shelves and the
+        // scene's slots are the same ones.
+        const auto placesOf = [&](Kind kind, const GameObject* body, const Station* old) {
+            if (old && samePlacers && old->body.get() == body) return old->places;
+            return kind == Kind::Shelf ? countPlaces(body, placers) : 0;
+        };
         const auto make = [&](const Wanted& w, std::vector<Station>& fresh) {
             const auto [kind, c, pad, body, price, item] = w;
             Station s;
@@ -432,18 +438,17 @@ struct AutoPlayer::Impl {
             const Station* old = nullptr;
             for (const Station& o : stations)
                 if (o.comp.get() == c) old = &o;
-            if (old && old->obj.get() == s.obj.get()) {
+            const bool sameObject = old && old->obj.get() == s.obj.get();
+            if (sameObject) {
                 s.area = old->area;
-                s.places = samePlacers && old->body.get() == body ? old->places : -1;
             } else {
                 for (BoxCollider* b : c->gameObject()->getComponents<BoxCollider>())
                     if (b->isTrigger) {
                         s.area.reset(b);
                         break;
                     }
-                s.places = -1;
             }
-            if (s.places < 0) s.places = kind == Kind::Shelf ? countPlaces(body, placers) : 0;
+            s.places = placesOf(kind, body, sameObject ? old : nullptr);
             // What it remembers of itself survives a fresh look.
             if (old) {
                 s.seen = old->seen;
@@ -485,9 +490,8 @@ struct AutoPlayer::Impl {
                 const Wanted& w = wanted[i];
                 if (s.pad.get() != w.pad) s.pad.reset(w.pad);
                 if (s.price.get() != w.price) s.price.reset(w.price);
-                const bool newBody = s.body.get() != w.body;
-                if (newBody) s.body.reset(w.body);
-                if (newBody || !samePlacers) s.places = s.kind == Kind::Shelf ? countPlaces(w.body, placers) : 0;
+                s.places = placesOf(s.kind, w.body, &s);
+                if (s.body.get() != w.body) s.body.reset(w.body);
                 s.item = w.item;
             }
         } else {
