@@ -189,9 +189,12 @@ bool CashRegister::readyToServe() {
 Customer* CashRegister::nextToServe() {
     // A customer destroyed under the queue would block it for good.
     std::erase_if(Customers, [](const WeakRef<Customer>& c) { return !c; });
-    if (Customers.empty() || !ChoosePlace()) return nullptr;
+    if (Customers.empty()) return nullptr;
     Customer* c = Customers.front().get();
-    return !c->Items.empty() && standsIdle(*c) ? c : nullptr;
+    // The first in line is looked at before the slots: most steps end on a customer still
+    // walking up, and a mat full of bills is a long walk through its slots.
+    if (c->Items.empty() || !standsIdle(*c)) return nullptr;
+    return ChoosePlace() ? c : nullptr;
 }
 
 void CashRegister::serve() {
