@@ -100,12 +100,13 @@ struct PhysicsWorld::Impl {
         bool moving = false;  // listed in movers
         bool frozenPosition = false;
         // A switched-off static body has no proxy and touches nothing: where it is moved to is
-        // only kept here, and handed to Box2D when something reads or needs it (switching it
-        // on, its shapes changing, its going). Its last move is all Box2D would have kept.
+        // only kept here, and handed to its Box2D body when something reads or needs it
+        // (switching it on, its shapes changing, its going). Its last move is all that counts.
         bool placePending = false;
         b2Vec2 pendingPos{0, 0};
         float pendingAngle = 0;
-        // Characters.
+        // Characters (and whether a static body is switched on: Box2D's own flag says whether
+        // it pairs it with rigid bodies, see rigidMovers).
         b2Vec2 pos{0, 0};
         float angle = 0;
         bool enabled = true;
@@ -132,10 +133,15 @@ struct PhysicsWorld::Impl {
         bool alive = false;
         bool sensor = false;
         int layer = 0;
+        bool isStatic = false;  // a shape of a static body
         // Circles of characters.
         b2Vec2 offset{0, 0};
         float radius = 0;
-        int32 proxy = b2_nullNode;  // in its layer's character tree while the character is enabled
+        // A character's circle: in its layer's character tree while the character is enabled. A
+        // static shape: in the statics tree while its body is switched on, `box` being where it
+        // lies (at its body's transform).
+        int32 proxy = b2_nullNode;
+        b2AABB box{b2Vec2(0, 0), b2Vec2(0, 0)};
         // Contacts with character shapes, kept on both sides.
         std::vector<ShapeId> touching;
     };
@@ -169,22 +175,21 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    // Collects the shapes of rigid bodies of one kind (static or not) that a box meets.
+    // Collects the shapes of rigid bodies that move (not static) that a box meets.
     class Collector : public b2QueryCallback {
     public:
-        Collector(std::vector<ShapeId>& out, bool statics) : out_(out), statics_(statics) {}
+        explicit Collector(std::vector<ShapeId>& out) : out_(out) {}
         bool ReportFixture(b2Fixture* fixture) override {
-            if ((fixture->GetBody()->GetType() == b2_staticBody) == statics_)
+            if (fixture->GetBody()->GetType() != b2_staticBody)
                 out_.push_back(static_cast<ShapeId>(fixture->GetUserData().pointer));
             return true;
         }
 
     private:
         std::vector<ShapeId>& out_;
-        bool statics_;
     };
 
-    // Collects character shapes from a character tree.
+    // Collects the shapes of one of the world's own trees (characters', statics).
     struct TreeCollector {
         std::vector<ShapeId>* out;
         bool QueryCallback(int32 proxy) {
@@ -292,7 +297,6 @@ struct PhysicsWorld::Impl {
     // neighbours again and brings its contacts up to date at the next step.
     void staticWorldChanged() {
         ++staticEpoch;
-        staticProxiesMoved = true;
         parked.clear();  // no cache is good any more
         for (BodyId id : characters) {
             Body& c = bodies[slotOf(id)];
@@ -307,7 +311,6 @@ struct PhysicsWorld::Impl {
     // cached neighbourhood the box reaches look their neighbours up again. A bill flying to the
     // register moves its volume every step; the rest of the store keeps its caches.
     void staticWorldChanged(const b2AABB& box) {
-        staticProxiesMoved = true;
         const b2AABB reach = grow(box, kTouchSlop);
         for (BodyId id : awake) {
             Body& c = bodies[slotOf(id)];
@@ -361,28 +364,71 @@ struct PhysicsWorld::Impl {
         parked.push_back(id);
     }
 
-    // Where a fixture's shape lies with its body where it is now (enabled or not).
-    static b2AABB boxOf(const b2Fixture& f) {
-        // A switched-on static body's proxies hold just that: each of its moves (SetTransform)
-        // and its making recompute them at its one transform.
-        if (f.GetBody()->GetType() == b2_staticBody && f.GetBody()->IsEnabled() && f.GetShape()->GetChildCount() == 1)
-            return f.GetAABB(0);
-        const b2Shape& shape = *f.GetShape();
+    // Box2D hands a fixture's user data out only from a non-const fixture; it is only read here.
+    static ShapeId idOf(const b2Fixture& f) { return static_cast<ShapeId>(const_cast<b2Fixture&>(f).GetUserData().pointer); }
+
+    // Where a fixture's shape lies with its body where it is now (enabled or not). Shapes are
+    // boxes and circles: one child each.
+    static b2AABB shapeBox(const b2Fixture& f) {
         b2AABB box;
-        shape.ComputeAABB(&box, f.GetBody()->GetTransform(), 0);
-        for (int32 i = 1; i < shape.GetChildCount(); ++i) {
-            b2AABB child;
-            shape.ComputeAABB(&child, f.GetBody()->GetTransform(), i);
-            box.Combine(child);
-        }
+        f.GetShape()->ComputeAABB(&box, f.GetBody()->GetTransform(), 0);
         return box;
+    }
+    b2AABB boxOf(const b2Fixture& f) const {
+        // A switched-on static shape's proxy holds just that: each of its body's moves and its
+        // making recompute it at the body's one transform.
+        const Shape& s = shapes[slotOf(idOf(f))];
+        return s.isStatic && s.proxy != b2_nullNode ? s.box : shapeBox(f);
     }
 
     // Where all of a body's shapes lie; a point at its origin when it has none.
-    static b2AABB boxOf(const b2Body& body) {
+    b2AABB boxOf(const b2Body& body) const {
         b2AABB box{body.GetPosition(), body.GetPosition()};
         for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) box.Combine(boxOf(*f));
         return box;
+    }
+
+    // ---- static shapes --------------------------------------------------------------------
+    //
+    // The switched-on static shapes are kept in a tree of their own, for the characters'
+    // searches. Box2D pairs static shapes only with rigid bodies that move, so it holds their
+    // proxies only while there are any (rigidMovers): a bill flying to the register moves its
+    // proxy in this tree alone, and nothing pairs it with the shapes around it at each step.
+    // The tree sees the same changes in the same order as Box2D's broadphase saw when it held
+    // the static shapes alone: one proxy per shape made, moved and destroyed where its body's
+    // fixtures' would be, in the order of the body's fixture list, from the same boxes. A
+    // search finds them in that tree's order, and the order a character finds shapes in is
+    // the order its contacts with them begin in.
+
+    void addStaticProxies(const b2Body& body) {
+        for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) addStaticProxy(*f);
+    }
+    void addStaticProxy(const b2Fixture& f) {
+        const ShapeId id = idOf(f);
+        Shape& s = shapes[slotOf(id)];
+        s.box = shapeBox(f);
+        s.proxy = statics.CreateProxy(s.box, reinterpret_cast<void*>(uintptr_t{id}));
+    }
+    void removeStaticProxies(const b2Body& body) {
+        for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) removeProxy(shapes[slotOf(idOf(*f))]);
+    }
+    // After its body was put somewhere else.
+    void moveStaticProxies(const b2Body& body) {
+        for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+            Shape& s = shapes[slotOf(idOf(*f))];
+            s.box = shapeBox(*f);
+            statics.MoveProxy(s.proxy, s.box, b2Vec2(0, 0));
+        }
+    }
+
+    // A kinematic or dynamic rigid body came (+1) or went (-1). The first to come hands Box2D
+    // the switched-on static bodies, to pair with it; once the last is gone, Box2D lets them go.
+    void rigidMoversChanged(int by) {
+        const bool had = rigidMovers > 0;
+        rigidMovers += by;
+        if (had == (rigidMovers > 0)) return;
+        for (Body& b : bodies)
+            if (b.alive && b.kind == BodyKind::Static && b.enabled) b.body->SetEnabled(!had);
     }
 
     // A rigid body's shapes stop touching characters, reported at once.
@@ -422,7 +468,7 @@ struct PhysicsWorld::Impl {
 
     void removeProxy(Shape& s) {
         if (s.proxy == b2_nullNode) return;
-        trees[s.layer].DestroyProxy(s.proxy);
+        (s.isStatic ? statics : trees[s.layer]).DestroyProxy(s.proxy);
         s.proxy = b2_nullNode;
     }
 
@@ -480,7 +526,7 @@ struct PhysicsWorld::Impl {
         const b2Shape* shape = o.fixture->GetShape();
         if (reject > 0) {
             // Far outside the shape's box: the distance to the box is all the caller needs.
-            const b2AABB& box = o.fixture->GetAABB(0);
+            const b2AABB& box = o.isStatic ? o.box : o.fixture->GetAABB(0);
             const float dx = std::max({box.lowerBound.x - p.x, p.x - box.upperBound.x, 0.0f});
             const float dy = std::max({box.lowerBound.y - p.y, p.y - box.upperBound.y, 0.0f});
             if (dx > reject || dy > reject) {
@@ -521,20 +567,17 @@ struct PhysicsWorld::Impl {
         c.nearbyBox = grow(box, kNearbyMargin);
         c.nearbyEpoch = staticEpoch;
         scratch.clear();
-        Collector collect(scratch, true);
-        world.QueryAABB(&collect, c.nearbyBox);
+        TreeCollector collect{&scratch, &statics};
+        statics.Query(&collect, c.nearbyBox);
         c.nearby.clear();
-        for (ShapeId id : scratch) {
-            const Shape& o = shapes[slotOf(id)];
-            c.nearby.push_back({id, o.fixture->GetAABB(0)});
-        }
+        for (ShapeId id : scratch) c.nearby.push_back({id, shapes[slotOf(id)].box});
     }
 
     // Appends the shapes that are not static and not cached, which `box` may meet: of rigid
     // bodies that move, and of other characters while characters can meet characters.
     void others(BodyId self, const b2AABB& box, uint16 layersMet, std::vector<ShapeId>& out) {
         if (rigidMovers > 0) {
-            Collector collect(out, false);
+            Collector collect(out);
             world.QueryAABB(&collect, box);
         }
         const unsigned reach = layersMet & treeLayers;
@@ -753,7 +796,7 @@ struct PhysicsWorld::Impl {
     std::vector<b2Vec2> frozenAt;  // their positions before the step, reused each step
     uint16 collides[kMaxLayers];   // per layer, the layers it meets
     int rigidMovers = 0;           // kinematic and dynamic rigid bodies alive
-    bool staticProxiesMoved = false;  // static shapes came, went or moved since Box2D last stepped
+    b2DynamicTree statics;         // the switched-on static shapes (see addStaticProxy)
     // Characters: their circles in trees of their own, one per layer, the bodies, those whose
     // contacts are due.
     b2DynamicTree trees[kMaxLayers];
@@ -802,8 +845,10 @@ BodyId PhysicsWorld::createBody(BodyKind kind, glm::vec2 position, float angle) 
     }
     def.position = toB2(position);
     def.angle = angle;
+    // A static body is in Box2D's broadphase only while rigid bodies move (rigidMoversChanged).
+    if (kind == BodyKind::Static) def.enabled = impl_->rigidMovers > 0;
     made.body = impl_->world.CreateBody(&def);
-    if (kind != BodyKind::Static) ++impl_->rigidMovers;
+    if (kind != BodyKind::Static) impl_->rigidMoversChanged(+1);
     return id;
 }
 
@@ -822,17 +867,17 @@ void PhysicsWorld::destroyBody(BodyId id) {
         return;
     }
     Impl::place(*b);
-    for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext()) w.freeShape(static_cast<ShapeId>(f->GetUserData().pointer));
+    const b2AABB was = w.boxOf(*b->body);
+    for (b2Fixture* f = b->body->GetFixtureList(); f; f = f->GetNext()) w.freeShape(Impl::idOf(*f));
     if (b->frozenPosition) std::erase(w.frozen, id);
     const bool isStatic = b->kind == BodyKind::Static;
-    if (!isStatic) --w.rigidMovers;
-    const b2AABB was = Impl::boxOf(*b->body);
     // Box2D ends the touching contacts here, so the listener queues the leaves now.
     w.world.DestroyBody(b->body);
     b->body = nullptr;
     b->alive = false;
     w.freedBodies.push_back(slotOf(id));
     if (isStatic) w.staticWorldChanged(was);
+    else w.rigidMoversChanged(-1);
 }
 
 ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
@@ -864,6 +909,7 @@ ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
     s.alive = true;
     s.sensor = desc.sensor;
     s.layer = desc.layer;
+    s.isStatic = b->kind == BodyKind::Static;
     const ShapeId sid = handleOf(slot, s.generation);
     b = w.find(id);  // shapes and bodies live in different vectors, but stay safe
 
@@ -887,10 +933,14 @@ ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
     def.restitution = 0;
     def.filter = w.filterOf(desc.layer);
     def.userData.pointer = sid;
-    w.shapes[slot].fixture = b->body->CreateFixture(&def);
+    b2Fixture* made = b->body->CreateFixture(&def);
+    w.shapes[slot].fixture = made;
     if (b->frozenPosition) w.applyMass(*b);
     w.wakeAround(b->body);
-    if (b->kind == BodyKind::Static) w.staticWorldChanged(Impl::boxOf(*w.shapes[slot].fixture));
+    if (b->kind == BodyKind::Static) {
+        if (b->enabled) w.addStaticProxy(*made);
+        w.staticWorldChanged(w.boxOf(*made));
+    }
     return sid;
 }
 
@@ -901,6 +951,7 @@ void PhysicsWorld::removeShape(ShapeId id) {
     Impl::Body& b = w.bodies[slotOf(s->body)];
     b2Fixture* f = s->fixture;
     if (b.body) Impl::place(b);
+    const b2AABB was = f ? w.boxOf(*f) : b2AABB{};
     w.freeShape(id);
     if (b.kind == BodyKind::Character) {
         std::erase(b.shapes, id);
@@ -908,7 +959,6 @@ void PhysicsWorld::removeShape(ShapeId id) {
         w.describe(b);
         return;
     }
-    const b2AABB was = Impl::boxOf(*f);
     b.body->DestroyFixture(f);
     if (b.frozenPosition) w.applyMass(b);
     if (b.kind == BodyKind::Static) w.staticWorldChanged(was);
@@ -939,15 +989,26 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
     }
     if (!enabled) w.endRigidContacts(b->body);
     Impl::place(*b);
-    b->body->SetEnabled(enabled);
-    if (enabled) w.wakeAround(b->body);
-    if (b->kind == BodyKind::Static) w.staticWorldChanged(Impl::boxOf(*b->body));
+    if (b->kind != BodyKind::Static) {
+        b->body->SetEnabled(enabled);
+        if (enabled) w.wakeAround(b->body);
+        return;
+    }
+    b->enabled = enabled;
+    if (w.rigidMovers > 0) b->body->SetEnabled(enabled);
+    if (enabled) {
+        w.addStaticProxies(*b->body);
+        w.wakeAround(b->body);
+    } else {
+        w.removeStaticProxies(*b->body);
+    }
+    w.staticWorldChanged(w.boxOf(*b->body));
 }
 
 bool PhysicsWorld::isEnabled(BodyId id) const {
     const Impl::Body* b = impl_->find(id);
     if (!b) return false;
-    return b->kind == BodyKind::Character ? b->enabled : b->body->IsEnabled();
+    return b->kind == BodyKind::Character || b->kind == BodyKind::Static ? b->enabled : b->body->IsEnabled();
 }
 
 void PhysicsWorld::setTransform(BodyId id, glm::vec2 position, float angle) {
@@ -965,7 +1026,7 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec2 position, float angle) {
         return;
     }
     const bool isStatic = b->kind == BodyKind::Static;
-    if (isStatic && !b->body->IsEnabled()) {
+    if (isStatic && !b->enabled) {
         // Nothing can meet it where it goes: no character's neighbours go stale and Box2D has
         // nothing to pair. The characters are still listed to bring their contacts up to date
         // at the next step, as after any move of a static body: the list's order is that of the
@@ -976,11 +1037,13 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec2 position, float angle) {
         w.markAwakeDirty();
         return;
     }
-    b2AABB moved = isStatic ? Impl::boxOf(*b->body) : b2AABB{};
+    b2AABB moved = isStatic ? w.boxOf(*b->body) : b2AABB{};
+    // Outside Box2D's broadphase (no rigid body moves), a static body only keeps its transform.
     b->body->SetTransform(toB2(position), angle);
+    if (isStatic) w.moveStaticProxies(*b->body);
     w.wakeAround(b->body);
     if (!isStatic) return;
-    moved.Combine(Impl::boxOf(*b->body));
+    moved.Combine(w.boxOf(*b->body));
     w.staticWorldChanged(moved);
 }
 
@@ -1095,16 +1158,7 @@ void PhysicsWorld::step(float dt) {
             if (body->GetPosition() != at) body->SetTransform(at, body->GetAngle());
             body->SetLinearVelocity(b2Vec2(0, 0));
         }
-    } else if (w.staticProxiesMoved) {
-        // Box2D forgets the shapes it keeps for pairing only when it pairs them, and searches
-        // that list on every removal: with nothing to simulate, pairing them keeps it from
-        // growing with each static shape that comes, goes or moves (a level load made every
-        // removal slower). Only the pairing, not an empty step: that also times itself and
-        // visits every body, on each step a bill flies. The world owns the manager and is not
-        // const; Box2D only hands it out read-only.
-        const_cast<b2ContactManager&>(w.world.GetContactManager()).FindNewContacts();
     }
-    w.staticProxiesMoved = false;
 
     for (BodyId id : w.movers) {
         Impl::Body& b = w.bodies[slotOf(id)];

@@ -411,6 +411,31 @@ TEST_F(PhysicsWorldTest, PushedIntoAWallStaysOutAndSlidesAlongIt) {
     }
 }
 
+// The solver only pairs static shapes with rigid bodies while some move: shapes made before the
+// first of them, and while none was left, are met all the same; so are they by a character.
+TEST_F(PhysicsWorldTest, RigidBodiesMeetStaticShapesMadeBeforeThemAndWhileNoneWasLeft) {
+    box({2, 0}, {0.5f, 0.5f}, true);  // a sensor across the way, before any rigid body
+    // Each round puts a nearer wall up first, while no rigid body is alive, and sends a new one.
+    const float wallFaces[] = {4.3f, 3.3f};
+    for (float face : wallFaces) {
+        SCOPED_TRACE(face);
+        box({face + 0.2f, 0}, {0.2f, 2}, false);
+        const BodyId walker = addCharacter(world, {0, 0}, kHeroUser, nullptr, BodyKind::Dynamic);
+        for (int i = 0; i < 150; ++i) {
+            world.moveTo(walker, world.position(walker) + glm::vec2(0.05f, 0));
+            world.step(kDt);
+        }
+        EXPECT_EQ(drain(), (Events{"enter 1 2", "leave 1 2", "collision 1 2"}));
+        EXPECT_NEAR(world.position(walker).x, face - kRadius, 0.03f) << "stops against the nearest wall";
+        world.destroyBody(walker);
+    }
+    const BodyId hero = addCharacter(world, {0, 0}, kHeroUser, nullptr, BodyKind::Character);
+    world.moveTo(hero, {6, 0});
+    world.step(kDt);
+    EXPECT_EQ(drain(), Events{"collision 1 2"}) << "past the sensor within the one step";
+    EXPECT_NEAR(world.position(hero).x, 3.3f - kRadius, 0.01f);
+}
+
 // The frozen body is a box (half size 0.3) the pusher hits on its face; the off-centre hit would
 // turn it if its rotation were free.
 TEST_F(PhysicsWorldTest, FrozenBodyIsNotPushedAndKeepsItsSensor) {
