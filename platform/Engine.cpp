@@ -126,7 +126,7 @@ void Engine::registerComponent(Component* c) {
 }
 
 void Engine::activateTree(GameObject* obj) {
-    obj->activeInHierarchy_ = obj->live_ && obj->activeSelf_ && (!obj->parent_ || obj->parent_->activeInHierarchy_);
+    obj->setActiveInHierarchy(obj->live_ && obj->activeSelf_ && (!obj->parent_ || obj->parent_->activeInHierarchy_));
     if (!obj->activeInHierarchy_) return;
     // Index loop: a hook may add components or children.
     for (std::size_t i = 0; i < obj->components_.size(); ++i) {
@@ -141,7 +141,7 @@ void Engine::activateTree(GameObject* obj) {
 
 void Engine::deactivateTree(GameObject* obj) {
     if (!obj->activeInHierarchy_) return;
-    obj->activeInHierarchy_ = false;
+    obj->setActiveInHierarchy(false);
     for (std::size_t i = 0; i < obj->components_.size(); ++i) disableComponent(obj->components_[i].get());
     for (std::size_t i = 0; i < obj->children_.size(); ++i) deactivateTree(obj->children_[i]);
 }

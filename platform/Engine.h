@@ -216,6 +216,7 @@ private:
     }
     mutable std::vector<TypeCache> typeCaches_;  // by the index each searched class drew
     std::uint64_t componentsVersion_ = 1;        // counts changes to components_ but additions
+    std::uint64_t hierarchyChanges_ = 0;         // the last GameObject::hierarchyStamp drawn
     std::vector<std::shared_ptr<void>> statics_;  // by the index each type drew
 };
 

@@ -11,7 +11,8 @@
 
 namespace sp {
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), hierarchyStamp_(++engine.hierarchyChanges_) {}
 GameObject::~GameObject() = default;
 
 bool GameObject::persistent() const {
@@ -38,7 +39,7 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::refreshActive(bool parentActive) {
-    activeInHierarchy_ = live_ && activeSelf_ && parentActive;
+    setActiveInHierarchy(live_ && activeSelf_ && parentActive);
     for (auto* c : children_) c->refreshActive(activeInHierarchy_);
 }
 
@@ -58,6 +59,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     if (parent_) parent_->children_.push_back(this);
     else if (live_) engine_->rootOrder_.push_back(this);
     markStale();
+    restampTree();
 
     if (keepWorld) {
         setPosition(worldPos);
@@ -90,6 +92,24 @@ int GameObject::siblingIndex() const {
     if (!parent_) return 0;
     auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
     return static_cast<int>(it - parent_->children_.begin());
+}
+
+void GameObject::restamp() { hierarchyStamp_ = ++engine_->hierarchyChanges_; }
+
+void GameObject::restampTree() {
+    restamp();
+    if (children_.empty()) return;
+    thread_local std::vector<GameObject*> todo;
+    const std::size_t base = todo.size();
+    todo.push_back(this);
+    while (todo.size() > base) {
+        GameObject* o = todo.back();
+        todo.pop_back();
+        for (GameObject* c : o->children_) {
+            c->hierarchyStamp_ = hierarchyStamp_;
+            todo.push_back(c);
+        }
+    }
 }
 
 void GameObject::markTreeStale() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -52,6 +53,12 @@ public:
     void setActive(bool active);
     /// Destroy requested; removed at the end of the frame.
     bool destroyRequested() const { return destroyRequested_; }
+    /// Moves whenever this object's activity in the hierarchy or its chain of parents may have
+    /// changed: it is drawn anew when the object is made, when activeInHierarchy() switches, and
+    /// when the object or one above it goes under another parent. While a live object reads the
+    /// same stamp, it is as active as it was, under the same objects. Stamps are drawn from one
+    /// count per engine, so an object made later never shows an earlier object's stamp.
+    std::uint64_t hierarchyStamp() const { return hierarchyStamp_; }
 
     // ---- hierarchy ---------------------------------------------------------------------------
     GameObject* parent() const { return parent_; }
@@ -163,6 +170,14 @@ private:
     friend class SceneFileBuilder;
     void attach(std::unique_ptr<Component> c);
     void refreshActive(bool parentActive);
+    void setActiveInHierarchy(bool active) {
+        if (active == activeInHierarchy_) return;
+        activeInHierarchy_ = active;
+        restamp();
+    }
+    void restamp();
+    /// This object and everything under it: their chains of parents changed.
+    void restampTree();
     /// This object's world values and everything under it need recomputing.
     void markStale() {
         if (!worldStale_) markTreeStale();  // a stale object's children are already stale
@@ -186,6 +201,7 @@ private:
     bool live_ = false;               // part of the running scene (not staged)
     bool persistent_ = false;
     bool destroyRequested_ = false;
+    std::uint64_t hierarchyStamp_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     glm::vec3 localPosition_{0.0f};

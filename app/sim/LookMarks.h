@@ -2,7 +2,6 @@
 // What the bot's look learns of who stands where: the objects stations and characters stand on,
 // found by address, and what a thing lying about found walking up the hierarchy from itself.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -114,13 +113,12 @@ private:
 
 /// Where a thing lying about is, as a walk up the hierarchy from it finds: under someone shown
 /// (carried), under the player, on the nearest shown station above it. That is a matter of the
-/// objects above it and of the marks alone, so a walk holds while the chain of objects above
-/// it is the same and the marks' version has not moved.
+/// objects above it and of the marks alone, so a walk holds while the thing's hierarchy stamp
+/// (which moves when it or an object above it changes parents) and the marks' version have not
+/// moved.
 template <class Station>
 struct Perch {
-    static constexpr int kChain = 6;  // deeper chains are walked every time
-    std::array<const GameObject*, kChain> above{};
-    int depth = -1;  // objects in `above`; -1: nothing kept
+    std::uint64_t stamp = 0;  // the thing's hierarchy stamp at the last walk; 0: none yet
     std::uint64_t version = 0;
     bool carried = false, byMe = false;
     Station* on = nullptr;
@@ -128,31 +126,22 @@ struct Perch {
     /// Brings it up to date for `o` (the thing's object), walking again only when the last walk
     /// no longer holds. `player` is the player's object (or none).
     void update(const GameObject* o, const GameObject* player, const MarkTable<Station>& marks) {
-        if (!holds(o, marks.version())) walk(o, player, marks);
+        if (stamp != o->hierarchyStamp() || version != marks.version()) walk(o, player, marks);
     }
 
 private:
-    bool holds(const GameObject* o, std::uint64_t now) const {
-        if (depth < 0 || version != now) return false;
-        const GameObject* a = o->parent();
-        for (int i = 0; i < depth; ++i, a = a->parent())
-            if (a != above[i]) return false;
-        return a == nullptr;
-    }
     void walk(const GameObject* o, const GameObject* player, const MarkTable<Station>& marks) {
         carried = false;
         byMe = o == player;
         on = nullptr;
-        depth = 0;
         for (const GameObject* a = o->parent(); a; a = a->parent()) {
-            if (depth >= 0 && depth < kChain) above[depth++] = a;
-            else depth = -1;
             byMe = byMe || a == player;
             if (const Mark<Station>* m = marks.of(a)) {
                 carried = carried || m->character;
                 if (!on) on = m->station;
             }
         }
+        stamp = o->hierarchyStamp();
         version = marks.version();
     }
 };

@@ -25,7 +25,7 @@ TEST(LookMarks, AKeptWalkGivesWayWhenTheThingOrWhatIsAboveItMovesOrTheMarksChang
     GameObject* shelf = engine.createObject("Shelf");
     GameObject* slot = engine.createObject("Slot", engine.createObject("Active", shelf));
     GameObject* deep = slot;
-    for (int i = 0; i < Perch<Stand>::kChain + 1; ++i) deep = engine.createObject("Nested", deep);
+    for (int i = 0; i < 8; ++i) deep = engine.createObject("Nested", deep);
     GameObject* employee = engine.createObject("Employee");
     GameObject* back = engine.createObject("ItemParent", employee);
     GameObject* me = engine.createObject("Player");

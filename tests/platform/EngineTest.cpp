@@ -244,6 +244,62 @@ TEST_F(EngineTest, CachedWorldTransformsFollowEveryChangeAbove) {
     }
 }
 
+// A reading of an object's activity and chain of parents, kept by its hierarchy stamp, is never
+// stale: whatever changes either of them, for the object itself or from above, moves its stamp.
+// Moves and turns leave it, so it can be kept across frames.
+TEST_F(EngineTest, AHierarchyStampMovesWithEveryChangeOfActivityOrParentsAbove) {
+    GameObject* a = engine.createObject("A");
+    GameObject* b = engine.createObject("B", a);
+    GameObject* c = engine.createObject("C", b);
+    GameObject* hidden = engine.createObject("Hidden", b, false);
+    GameObject* d = engine.createObject("D");
+    const std::vector<GameObject*> all{a, b, c, hidden, d};
+
+    struct Reading {
+        bool active;
+        std::vector<const GameObject*> above;
+        std::uint64_t stamp;
+    };
+    const auto read = [](const GameObject* o) {
+        Reading r{o->activeInHierarchy(), {}, o->hierarchyStamp()};
+        for (const GameObject* p = o->parent(); p; p = p->parent()) r.above.push_back(p);
+        return r;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+        bool stampsKept;  // nothing it does changes activity or parents
+    };
+    const Change changes[] = {
+        {"a move and a turn", [&] { b->setLocalPosition({1, 2, 3}); a->setRotation(glm::quat(0, 0, 1, 0)); }, true},
+        {"the middle is hidden", [&] { b->setActive(false); }, false},
+        {"the hidden one is told to hide again", [&] { hidden->setActive(false); }, true},
+        {"the middle shows again", [&] { b->setActive(true); }, false},
+        {"the middle goes under another root", [&] { b->setParent(d); }, false},
+        {"the same parent again", [&] { b->setParent(d); }, true},
+        {"that root is hidden and the hidden one shown under it", [&] { d->setActive(false); hidden->setActive(true); }, false},
+        {"the leaf becomes a root", [&] { c->setParent(nullptr); }, false},
+        {"the first root goes under the other, keeping its local values", [&] { a->setParent(d, false); }, false},
+    };
+    for (const Change& step : changes) {
+        SCOPED_TRACE(step.what);
+        std::vector<Reading> before;
+        for (const GameObject* o : all) before.push_back(read(o));
+        step.change();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Reading now = read(all[i]);
+            if (now.stamp == before[i].stamp) {
+                EXPECT_EQ(now.active, before[i].active) << all[i]->name();
+                EXPECT_EQ(now.above, before[i].above) << all[i]->name();
+            }
+            if (step.stampsKept) EXPECT_EQ(now.stamp, before[i].stamp) << all[i]->name();
+        }
+    }
+    // One made later never shows an earlier object's stamp.
+    const GameObject* fresh = engine.createObject("Fresh");
+    for (const GameObject* o : all) EXPECT_GT(fresh->hierarchyStamp(), o->hierarchyStamp());
+}
+
 // Work started for an object and the objects under it: a move, a counter, a scheduled call and
 // routines (one of which stops its own object while it runs).
 class Busy : public Component {
