@@ -264,6 +264,11 @@ struct AutoPlayer::Impl {
     struct ItemRef {
         WeakRef<game::Item> ref;
         Perch<Station> perch;
+        // The machine whose pile it lies in, found from where it lay and where the machines
+        // stood (as of `pileMachines`): it holds while both are as they were.
+        glm::vec3 pileFrom{0.0f};
+        std::uint64_t pileMachines = 0;
+        Station* pileOn = nullptr;
     };
     std::vector<ItemRef> items;
     /// A bill and its pick-up area: what an object is made of does not change while it lives.
@@ -289,6 +294,7 @@ struct AutoPlayer::Impl {
         bool first = false;
     };
     std::vector<Label> labels;
+    std::vector<WeakRef<UiText>> signs;  // the labels that are first of their object
     WeakRef<game::TutorialManager> tutorial;
     WeakRef<game::UIAlwaysOnGroup> wallet;
     WeakRef<game::UIHROfficePanel> hrPanel;
@@ -317,7 +323,8 @@ struct AutoPlayer::Impl {
     // The objects the stations and the characters stand on (made at the rescan): a look walks up
     // from each thing lying about to tell what it lies on or who carries it.
     Marks marks;
-    std::vector<std::pair<Station*, glm::vec3>> machines;
+    std::vector<std::pair<Station*, glm::vec3>> machines, machinesBefore;
+    std::uint64_t machinesVersion = 1;  // grows when the machines shown, or where, differ from the last look's
     std::vector<const game::Character*> cashiers;  // shown at this look
     Station* bin = nullptr;
 
@@ -507,8 +514,12 @@ struct AutoPlayer::Impl {
             return Note{WeakRef<game::Money>(m), m->gameObject()->getComponent<Collider>()};
         });
         // The labels that can be signs: the first one of each object (the one it shows).
-        refresh(labels, engine.findObjectsOfType<UiText>(true),
-                [](UiText* t) { return Label{WeakRef<UiText>(t), t->gameObject()->getComponent<UiText>() == t}; });
+        if (refresh(labels, engine.findObjectsOfType<UiText>(true),
+                    [](UiText* t) { return Label{WeakRef<UiText>(t), t->gameObject()->getComponent<UiText>() == t}; })) {
+            signs.clear();
+            for (const Label& l : labels)
+                if (l.first) signs.push_back(l.ref);
+        }
         const bool newCharacters = refresh(characters, engine.findObjectsOfType<game::Character>(true), [](game::Character* c) {
             Person p;
             p.ref.reset(c);
@@ -611,14 +622,15 @@ struct AutoPlayer::Impl {
         // are picked from the labels first instead of searching every station's tree; each
         // marks every object it stands under.
         static const std::string kFull = "FULL";
-        for (const Label& label : labels)
-            if (const UiText* t = label.ref.get(); t && label.first && t->text == kFull && t->visible())
+        for (const WeakRef<UiText>& sign : signs)
+            if (const UiText* t = sign.get(); t && t->text == kFull && t->visible())
                 for (const GameObject* a = t->gameObject(); a; a = a->parent())
                     if (Mark<Station>* m = marks.of(a)) m->full = true;
 
         registerDesk = bin = nullptr;
         bool layoutChanged = false;
         bool hired = false;  // the cashier's pad bought
+        machines.swap(machinesBefore);
         machines.clear();    // the machines shown, where their bodies stand: the piles beside them are theirs
         for (Station& s : stations) {
             const GameObject* o = s.obj.get();
@@ -647,6 +659,7 @@ struct AutoPlayer::Impl {
             if (s.seen && s.kind == Kind::Machine && s.body) machines.emplace_back(&s, s.body->position());
         }
         if (layoutChanged) ++layoutVersion;
+        if (machines != machinesBefore) ++machinesVersion;
         const GameObject* mine = player ? player->gameObject() : nullptr;
         marks.settle(mine);
         for (ItemRef& entry : items) {
@@ -669,15 +682,21 @@ struct AutoPlayer::Impl {
             }
             if (!on) {
                 const glm::vec3 p = o->position();
-                float best = kPileReach;
-                for (const auto& [s, at] : machines) {
-                    // The distance is at least the larger of the two sides: far piles need no root.
-                    if (std::abs(p.x - at.x) >= best || std::abs(p.z - at.z) >= best) continue;
-                    if (const float d = distXZ(p, at); d < best) {
-                        best = d;
-                        on = s;
+                if (entry.pileMachines != machinesVersion || !(entry.pileFrom == p)) {
+                    entry.pileFrom = p;
+                    entry.pileMachines = machinesVersion;
+                    entry.pileOn = nullptr;
+                    float best = kPileReach;
+                    for (const auto& [s, at] : machines) {
+                        // The distance is at least the larger of the two sides: far piles need no root.
+                        if (std::abs(p.x - at.x) >= best || std::abs(p.z - at.z) >= best) continue;
+                        if (const float d = distXZ(p, at); d < best) {
+                            best = d;
+                            entry.pileOn = s;
+                        }
                     }
                 }
+                on = entry.pileOn;
             }
             if (on) ++on->items[k];
         }
@@ -1069,8 +1088,13 @@ struct AutoPlayer::Impl {
     }
     void collectBills() {
         const Bill* near = nullptr;
+        float nearest = 0;
         for (const Bill& b : bills)
-            if (!cooling(b.obj) && (!near || distXZ(b.at, me) < distXZ(near->at, me))) near = &b;
+            if (!cooling(b.obj))
+                if (const float d = distXZ(b.at, me); !near || d < nearest) {
+                    near = &b;
+                    nearest = d;
+                }
         if (near) walkToBill(*near);
     }
 
