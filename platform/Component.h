@@ -14,6 +14,12 @@ namespace sp {
 class Engine;
 class GameObject;
 
+/// A step of one component, resolved from its name once: defineStep returns it, and calls
+/// through it skip the look-up by name. Only the component that defined it takes it.
+struct StepId {
+    int index = -1;
+};
+
 /// Base of every behaviour attached to a scene object.
 ///
 /// Lifecycle, in the order the engine calls the hooks (the frame's steps are numbered in
@@ -54,8 +60,11 @@ public:
     /// The step must have been defined with defineStep; an unknown name is a programming error
     /// and throws std::invalid_argument.
     void invoke(std::string_view step, double delaySeconds);
+    /// The same, for a step defineStep resolved (a step it has not defined throws the same way).
+    void invoke(StepId step, double delaySeconds);
     /// Cancels every pending call of `step` (nothing happens when there is none).
     void cancelInvoke(std::string_view step);
+    void cancelInvoke(StepId step);
     /// Cancels every pending call of every step of this component.
     void cancelAllInvokes();
     /// Whether a call of `step` is pending.
@@ -84,8 +93,9 @@ public:
     const std::string& typeName() const { return typeName_; }
 
 protected:
-    /// Defines a step that invoke() can call by name. Define steps in the constructor.
-    void defineStep(std::string name, std::function<void()> fn);
+    /// Defines a step that invoke() can call by name. Define steps in the constructor. Defining a
+    /// name again replaces its function and keeps its id.
+    StepId defineStep(std::string name, std::function<void()> fn);
 
 private:
     friend class Engine;
@@ -95,6 +105,8 @@ private:
     friend class PhysicsSystem;
 
     int stepIndex(std::string_view name) const;
+    // `step` as an index of steps_; throws std::invalid_argument when it is none of them.
+    int checkedStep(StepId step) const;
 
     struct Step {
         std::string name;

@@ -46,7 +46,7 @@ void showBubble(Customer& c, const std::string& sprite) {
 
 }  // namespace
 
-CashRegister::CashRegister() { defineStep("Interaction", [this] { Interaction(); }); }
+CashRegister::CashRegister() { interactionStep_ = defineStep("Interaction", [this] { Interaction(); }); }
 
 // ---- lifecycle ---------------------------------------------------------------------------------
 
@@ -161,7 +161,7 @@ void CashRegister::Interaction(Character* character) {
 void CashRegister::EndInteraction(Character* character) {
     if (auto it = std::find(Characters.begin(), Characters.end(), character); it != Characters.end())
         Characters.erase(it);
-    if (Characters.empty()) cancelInvoke("Interaction");
+    if (Characters.empty()) cancelInvoke(interactionStep_);
 }
 
 void CashRegister::Interaction() {
@@ -174,7 +174,7 @@ void CashRegister::Interaction() {
         Characters.emplace_back(casier);
     }
     if (readyToServe()) serve();
-    invoke("Interaction", kServePeriod);
+    invoke(interactionStep_, kServePeriod);
 }
 
 bool CashRegister::readyToServe() {

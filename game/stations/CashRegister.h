@@ -120,6 +120,7 @@ private:
     void MoveCustomerPlacer(float places);
 
     bool _loaded = false;  // the saved count has been read; saves may overwrite it from now on
+    StepId interactionStep_;
 };
 
 }  // namespace sp::game

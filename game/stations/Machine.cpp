@@ -26,8 +26,8 @@ Machine::Machine()
     : _unlock(*this, Cost, _tween, AnimController, TxtCost,
               {Passive, CurrentState, _costInt, _currentstateInt, PadFill}, PaidUnlock::kStationPad,
               {.Paid = [this] { SetCurrentState(InteractableState::Active, false); }}) {
-    defineStep("InvokeInteraction", [this] { InvokeInteraction(); });
-    defineStep("ProduceItem", [this] { ProduceItem(); });
+    interactionStep_ = defineStep("InvokeInteraction", [this] { InvokeInteraction(); });
+    produceStep_ = defineStep("ProduceItem", [this] { ProduceItem(); });
 }
 
 // ---- lifecycle ---------------------------------------------------------------------------------
@@ -127,8 +127,8 @@ void Machine::SetCurrentState(InteractableState newState, bool isLoad) {
         OnActiveChanged.raise();
         GameManager* gm = GameManager::Instance(engine());
         if (gm && gm->CurrentGameState == GameState::InGame) {
-            cancelInvoke("ProduceItem");
-            invoke("ProduceItem", productionDelay());
+            cancelInvoke(produceStep_);
+            invoke(produceStep_, productionDelay());
         }
         _unlock.ShowPurchase(NextObject, Active.get(), MoneyVfx.get(), isLoad);
     }
@@ -138,7 +138,7 @@ void Machine::SetCurrentState(InteractableState newState, bool isLoad) {
 void Machine::OnGameStateChanged(GameState newState) {
     // Every machine, bought or not, and without cancelling a pending step: a second entry into
     // play runs a second production schedule beside the first.
-    if (newState == GameState::InGame) invoke("ProduceItem", productionDelay());
+    if (newState == GameState::InGame) invoke(produceStep_, productionDelay());
 }
 
 // ---- production --------------------------------------------------------------------------------
@@ -154,7 +154,7 @@ void Machine::ProduceItem() {
             AddItems(item, false);
         }
     }
-    invoke("ProduceItem", productionDelay());
+    invoke(produceStep_, productionDelay());
 }
 
 double Machine::productionDelay() const {
@@ -239,14 +239,14 @@ void Machine::InvokeInteraction() {
             }
         }
     }
-    invoke("InvokeInteraction", _removeItemDuration);
+    invoke(interactionStep_, _removeItemDuration);
 }
 
 void Machine::EndInteraction(Character* character) {
     if (CurrentState == InteractableState::Passive) _unlock.Leave(character);
     if (auto it = std::find(_characters.begin(), _characters.end(), character); it != _characters.end())
         _characters.erase(it);
-    if (_characters.empty()) cancelInvoke("InvokeInteraction");
+    if (_characters.empty()) cancelInvoke(interactionStep_);
 }
 
 }  // namespace sp::game

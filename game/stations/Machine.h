@@ -116,6 +116,7 @@ private:
     ScopedSubscription _stateSub;  ///< the game-state broadcast, from the first frame to quit
     bool _loaded = false;     // the saved state has been read; saves may overwrite it from now on
     bool _restoring = false;  // inside the load: nothing is saved before its end
+    StepId interactionStep_, produceStep_;
 };
 
 /// The saved pile a machine restores at most, whatever the save says (a pile may outgrow the

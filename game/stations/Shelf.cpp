@@ -30,7 +30,7 @@ Shelf::Shelf()
     : _unlock(*this, Cost, _tween, AnimController, TxtCost,
               {Passive, CurrentState, _costInt, _currentstateInt, PadFill}, PaidUnlock::kStationPad,
               {.Paid = [this] { SetCurrentState(InteractableState::Active, false); }}) {
-    defineStep("VInteraction", [this] { VInteraction(); });
+    passStep_ = defineStep("VInteraction", [this] { VInteraction(); });
 }
 
 // ---- lifecycle ---------------------------------------------------------------------------------
@@ -248,7 +248,7 @@ void Shelf::VInteraction() {
         }
         if (outermost) _inPass = false;
     }
-    invoke("VInteraction", kPassPeriod);
+    invoke(passStep_, kPassPeriod);
 }
 
 void Shelf::TakeFrom(Character& c) {
@@ -284,7 +284,7 @@ void Shelf::EndInteraction(Character* character) {
         _customerOf.erase(_customerOf.begin() + (it - _characters.begin()));
         _characters.erase(it);
     }
-    if (_characters.empty()) cancelInvoke("VInteraction");
+    if (_characters.empty()) cancelInvoke(passStep_);
 }
 
 }  // namespace sp::game

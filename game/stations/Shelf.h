@@ -111,6 +111,7 @@ private:
     };
     std::vector<Inside> _passInside;
     bool _inPass = false;
+    StepId passStep_;
 };
 
 }  // namespace sp::game

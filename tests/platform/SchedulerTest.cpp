@@ -12,14 +12,20 @@ public:
     int ticks = 0;
     int rearms = 0;
     double lastTime = -1;
+    StepId tickId, tickAgainId;
     Ticker() {
-        defineStep("Tick", [this] {
+        tickId = defineStep("Tick", [this] {
             ++ticks;
             lastTime = engine().clock().time;
         });
         defineStep("Rearm", [this] {
             ++rearms;
             invoke("Rearm", 0);  // must not spin within one pass
+        });
+        // Defined again: a new function under the id it had.
+        tickAgainId = defineStep("Tick", [this] {
+            ++ticks;
+            lastTime = engine().clock().time;
         });
     }
 };
@@ -41,6 +47,26 @@ TEST(SchedulerTest, PendingCallsOfOneNameRunSideBySideAndOneCancelStopsAll) {
     EXPECT_EQ(t->ticks, 2);
     t->cancelInvoke("Tick");  // nothing pending: no effect
     EXPECT_THROW(t->invoke("NoSuchStep", 1), std::invalid_argument);
+}
+
+TEST(SchedulerTest, AStepCalledThroughItsIdIsTheStepOfThatName) {
+    Engine engine;
+    auto* t = engine.createObject("T")->addComponent<Ticker>();
+    EXPECT_EQ(t->tickId.index, t->tickAgainId.index);
+    t->invoke(t->tickId, 0.5);
+    EXPECT_TRUE(t->isInvoking("Tick"));
+    t->cancelInvoke("Tick");  // by name, what was called by id
+    EXPECT_FALSE(t->isInvoking("Tick"));
+    t->invoke("Tick", 0.5);
+    t->cancelInvoke(t->tickId);  // and the other way round
+    EXPECT_FALSE(t->isInvoking("Tick"));
+    t->invoke(t->tickId, 0.5);
+    engine.runFor(0.6);
+    EXPECT_EQ(t->ticks, 1);
+    for (StepId bad : {StepId{}, StepId{2}, StepId{-3}}) {
+        EXPECT_THROW(t->invoke(bad, 1), std::invalid_argument) << bad.index;
+        EXPECT_THROW(t->cancelInvoke(bad), std::invalid_argument) << bad.index;
+    }
 }
 
 TEST(SchedulerTest, CallRunsAtItsDueTimeAndZeroDelayWaitsForTheNextFrame) {
