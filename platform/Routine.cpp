@@ -60,6 +60,7 @@ void RoutineRunner::resumeOne(RoutineState& s) {
     // The caller holds `s` (the routine being started or awaited, or the pass's retired_ list),
     // so it outlives its removal below.
     s.wait = RoutineState::Wait::Nothing;
+    s.until = nullptr;
     s.other.reset();
     s.running = true;
     s.handle.resume();
@@ -133,7 +134,14 @@ void RoutineRunner::resumeDue() {
         bool due = false;
         switch (s->wait) {
             case RoutineState::Wait::Nothing: due = true; break;
-            case RoutineState::Wait::Frame: due = clock.frame >= s->wakeFrame; break;
+            case RoutineState::Wait::Frame:
+                due = clock.frame >= s->wakeFrame;
+                // A WaitUntil not met yet: looked at again next frame, as the routine would.
+                if (due && s->until && !s->until(s->untilArg)) {
+                    s->wakeFrame = clock.frame + 1;
+                    due = false;
+                }
+                break;
             case RoutineState::Wait::Time: due = clock.time + kTimeEpsilon >= s->wakeTime; break;
             case RoutineState::Wait::Other: due = !s->other || s->other->done; break;
         }

@@ -25,6 +25,10 @@ struct RoutineState {
     Wait wait = Wait::Nothing;
     std::uint64_t wakeFrame = 0;
     double wakeTime = 0;
+    /// For a Frame wait of WaitUntil: the condition the pass checks in place of resuming the
+    /// routine (`until(untilArg)`), null for a plain wait.
+    bool (*until)(void*) = nullptr;
+    void* untilArg = nullptr;
     std::shared_ptr<RoutineState> other;  ///< the routine waited for
     std::shared_ptr<LifeToken> owner;     ///< the routine dies with this component
     Engine* engine = nullptr;
@@ -111,6 +115,29 @@ struct WaitMs {
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
     void await_resume() const noexcept {}
 };
+
+/// Wait, a frame at a time, until `ready()` holds: it is checked at once (no wait when it
+/// holds), then at each routine pass, where the routine is resumed only once it holds. The same
+/// as `while (!ready()) co_await NextFrame{};`, checked at the same moments, and it shows as a
+/// wait for the next frame; the pass asks the condition without waking the routine each frame.
+/// The condition may read only what outlives the wait (the routine's own locals do).
+///
+///     co_await WaitUntil{[&] { return arrived(); }};
+template <class Ready>
+struct WaitUntil {
+    Ready ready;
+    bool await_ready() { return ready(); }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+        // The awaiter lives in the routine's frame until it resumes: `ready` stays put.
+        NextFrame{}.await_suspend(h);
+        auto& s = *h.promise().state;
+        s.until = [](void* r) { return (*static_cast<Ready*>(r))(); };
+        s.untilArg = &ready;
+    }
+    void await_resume() const noexcept {}
+};
+template <class Ready>
+WaitUntil(Ready) -> WaitUntil<Ready>;
 
 /// Runs the engine's routines. Owned by Engine.
 class RoutineRunner {

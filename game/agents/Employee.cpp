@@ -105,7 +105,7 @@ Routine Employee::ChooseAction() {
 Routine Employee::walkTo(Component* station, glm::vec3 point) {
     jobTarget_.reset(station);
     SetTarget(point, nullptr);
-    while (!arrived()) co_await NextFrame{};
+    co_await WaitUntil{[this] { return arrived(); }};
 }
 
 Routine Employee::throwAway() {
@@ -125,6 +125,8 @@ Routine Employee::GoToMachineAsync() {
     WeakRef<Machine> machine(lm ? lm->GetRandomMachineFromList() : nullptr);
     if (!machine) co_return;
     const auto refusedByMachine = [&] { return !Items.empty() && CurrentItem() != machine->Type; };
+    // Still filling up at the machine, with nothing else to see to.
+    const auto filling = [&] { return static_cast<int>(Items.size()) < ItemCapacity && machine && !refusedByMachine(); };
 
     // What is left on its back of another kind would make the machine pass it over for good.
     if (refusedByMachine()) co_await throwAway();
@@ -141,7 +143,7 @@ Routine Employee::GoToMachineAsync() {
             co_await walkTo(machine.get(), standPoint(machine->AITarget, *machine));
             continue;
         }
-        co_await NextFrame{};
+        co_await WaitUntil{[&] { return !filling(); }};
     }
     // Room for nothing: there is nothing to carry anywhere.
     if (Items.empty()) co_return;
@@ -176,9 +178,10 @@ Routine Employee::unloadAt(WeakRef<Shelf> shelf) {
     co_await walkTo(shelf.get(), standPoint(shelf->AITarget, *shelf));
     // Until the shelf is full or nothing it takes is left; something else on its back (garbage a
     // table handed it) the shelf would never take, so it stops waiting for that.
-    while (shelf && shelf->Items.size() != shelf->ItemPlacerList.size() && !Items.empty() &&
-           CurrentItem() == shelf->CurrentItem)
-        co_await NextFrame{};
+    co_await WaitUntil{[&] {
+        return !(shelf && shelf->Items.size() != shelf->ItemPlacerList.size() && !Items.empty() &&
+                 CurrentItem() == shelf->CurrentItem);
+    }};
 }
 
 // ---- cleaning ------------------------------------------------------------------------------------

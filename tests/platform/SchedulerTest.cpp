@@ -187,6 +187,62 @@ TEST(RoutineTest, ARoutineStoppedByAnEarlierOneInThePassIsNotResumed) {
     EXPECT_EQ(engine.routines().running(), 0u);
 }
 
+// A WaitUntil stands for a poll a frame at a time: it must resume in the very pass the poll would
+// see its condition, whether what makes it true runs before or after it in the pass.
+class Poller : public Component {
+public:
+    bool flag = false;
+    std::vector<std::string> log;
+    Routine poll() {
+        while (!flag) co_await NextFrame{};
+        log.push_back("poll@" + std::to_string(engine().clock().frame));
+    }
+    Routine until() {
+        co_await WaitUntil{[this] { return flag; }};
+        log.push_back("until@" + std::to_string(engine().clock().frame));
+    }
+    Routine setAt(std::uint64_t frame) {
+        while (engine().clock().frame < frame) co_await NextFrame{};
+        flag = true;
+    }
+};
+
+TEST(RoutineTest, WaitUntilResumesWhereAPollWouldAndShowsAsAFrameWait) {
+    struct Case {
+        const char* what;
+        bool setterFirst;
+        bool readyAtOnce;
+    };
+    const Case cases[] = {{"set earlier in the pass", true, false},
+                          {"set later in the pass", false, false},
+                          {"ready at once", false, true}};
+    for (const Case& c : cases) {
+        Engine engine;
+        auto* p = engine.createObject("P")->addComponent<Poller>();
+        engine.step();
+        const std::uint64_t start = engine.clock().frame;
+        p->flag = c.readyAtOnce;
+        if (c.setterFirst) p->startRoutine(p->setAt(start + 3));
+        p->startRoutine(p->poll());
+        Routine until = p->startRoutine(p->until());
+        if (!c.setterFirst) p->startRoutine(p->setAt(start + 3));
+        if (c.readyAtOnce) {
+            EXPECT_TRUE(until.done()) << c.what;
+            EXPECT_EQ(p->log, (std::vector<std::string>{"poll@" + std::to_string(start), "until@" + std::to_string(start)}));
+            continue;
+        }
+        engine.step();
+        for (const RoutineRunner::Listed& r : engine.routines().list()) {
+            EXPECT_EQ(r.wait, RoutineState::Wait::Frame) << c.what << " " << r.name;
+            EXPECT_EQ(r.wakeFrame, engine.clock().frame + 1) << c.what << " " << r.name;
+        }
+        for (int i = 0; i < 5; ++i) engine.step();
+        const std::string at = std::to_string(start + (c.setterFirst ? 3 : 4));
+        EXPECT_EQ(p->log, (std::vector<std::string>{"poll@" + at, "until@" + at})) << c.what;
+        EXPECT_TRUE(until.done()) << c.what;
+    }
+}
+
 }  // namespace
 
 namespace {
