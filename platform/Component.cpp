@@ -35,12 +35,10 @@ int Component::stepIndex(std::string_view name) const {
     return -1;
 }
 
-int Component::checkedStep(StepId step) const {
-    if (step.index < 0 || static_cast<std::size_t>(step.index) >= steps_.size())
-        throw std::invalid_argument("invoke of undefined step id " + std::to_string(step.index) + " (" +
-                                    std::to_string(steps_.size()) + " steps defined on " +
-                                    (typeName_.empty() ? std::string("this component") : typeName_) + ")");
-    return step.index;
+void Component::throwUndefinedStep(StepId step) const {
+    throw std::invalid_argument("invoke of undefined step id " + std::to_string(step.index) + " (" +
+                                std::to_string(steps_.size()) + " steps defined on " +
+                                (typeName_.empty() ? std::string("this component") : typeName_) + ")");
 }
 
 void Component::invoke(std::string_view step, double delaySeconds) {

@@ -106,7 +106,12 @@ private:
 
     int stepIndex(std::string_view name) const;
     // `step` as an index of steps_; throws std::invalid_argument when it is none of them.
-    int checkedStep(StepId step) const;
+    int checkedStep(StepId step) const {
+        // A negative index wraps to a huge one.
+        if (static_cast<std::size_t>(step.index) >= steps_.size()) throwUndefinedStep(step);
+        return step.index;
+    }
+    [[noreturn]] void throwUndefinedStep(StepId step) const;
 
     struct Step {
         std::string name;
