@@ -14,8 +14,6 @@ RoutineState::~RoutineState() {
     if (handle) handle.destroy();
 }
 
-Routine::~Routine() = default;
-
 bool Routine::await_suspend(std::coroutine_handle<promise_type> awaiting) {
     auto& waiter = awaiting.promise().state;
     if (!state_) return false;
@@ -199,6 +197,9 @@ void RoutineRunner::killOrphans() {
 
 void RoutineRunner::killOwnedBy(const Object& owner) {
     const LifeToken* token = owner.lifeToken().get();
+    // Most objects switched off or destroyed own no routine: leave the list untouched for them.
+    if (std::none_of(active_.begin(), active_.end(), [&](const auto& s) { return s->owner.get() == token; }))
+        return;
     removeIf([&](RoutineState& s) {
         if (s.owner.get() != token || s.done) return false;
         if (s.running) {

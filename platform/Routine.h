@@ -82,7 +82,7 @@ public:
     Routine& operator=(const Routine&) = default;
     Routine(Routine&&) noexcept = default;
     Routine& operator=(Routine&&) noexcept = default;
-    ~Routine();
+    ~Routine() = default;
 
     /// True once the routine has completed or been killed. A routine never started is not done.
     bool done() const { return state_ && state_->done; }
