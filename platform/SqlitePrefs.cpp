@@ -44,7 +44,9 @@ int32_t clampToInt32(sqlite3_int64 v) {
 
 }  // namespace
 
-std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path) {
+std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path) { return open(path, CheckpointRule{}); }
+
+std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path, CheckpointRule rule) {
     if (path.empty()) throw PrefsError("cannot open save database: the path is empty");
 
     // Check the directory before touching the file: WAL needs to create its side files next to
@@ -63,7 +65,7 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::open(const std::string& path) {
                          " is not writable: " + errnoText(errno));
     }
 
-    std::unique_ptr<SqlitePrefs> store(new SqlitePrefs(path));
+    std::unique_ptr<SqlitePrefs> store(new SqlitePrefs(path, std::move(rule)));
     bool created = false;
     try {
         // Our own descriptor: it carries the flock and lets us read the header before SQLite
@@ -153,6 +155,9 @@ void SqlitePrefs::openDatabase() {
     // Opening happens before play, so it may wait a little for a tool that holds the file;
     // flushes happen during play and never wait.
     sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
+    // In place of SQLite's own checkpoint every thousand pages (the same hook slot).
+    lastCheckpoint_ = rule_.clock();
+    sqlite3_wal_hook(db_, &SqlitePrefs::afterCommit, this);
     // Only a new (empty) file takes it, and only before the first read: the page size of an
     // existing database is fixed. Writes nothing.
     const std::string pageSize = "PRAGMA page_size=" + std::to_string(kPageSize);
@@ -334,6 +339,19 @@ SqlitePrefs::~SqlitePrefs() {
     // Closing our descriptor after SQLite's: closing any descriptor of the file drops this
     // process's fcntl locks on it, which SQLite must not lose while it is still open.
     if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+int SqlitePrefs::afterCommit(void* self, sqlite3* db, const char* schema, int pages) {
+    auto& store = *static_cast<SqlitePrefs*>(self);
+    const CheckpointRule& rule = store.rule_;
+    if (pages < rule.minPages) return SQLITE_OK;
+    const auto now = rule.clock();
+    if (pages < rule.maxPages && now - store.lastCheckpoint_ < rule.minInterval) return SQLITE_OK;
+    // The commit is in the log already, durable for a killed game either way. A checkpoint that
+    // fails (a full disk) leaves the log as it is, and a later commit tries again.
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    store.lastCheckpoint_ = now;
+    return SQLITE_OK;
 }
 
 bool SqlitePrefs::persist(const Pending& pending, std::string& error) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,8 +20,14 @@ namespace sp {
 /// The game flushes often (every hand-over, every money change), so a flush is kept small: a new
 /// save is made of 512-byte pages and its table has no rowid (the key index is the table), so
 /// changing a key appends one small page to the log; saves made before keep their layout, which
-/// takes the same statements. The log is checkpointed into the file by SQLite's default, every
-/// thousand pages.
+/// takes the same statements.
+///
+/// A flush only appends to the log; copying the log into the file (a checkpoint) syncs both to
+/// the disk, and that sync is what a frame would wait for. A checkpoint follows the commit that
+/// brings the log to CheckpointRule::minPages pages, but no sooner than minInterval after the
+/// last one: a game played in real time checkpoints every thousand pages or so (a minute or two
+/// of play), and a game run many times faster than that (the headless runner) does not stop for
+/// the disk every second of its wall time. maxPages bounds the log whatever the clock says.
 ///
 /// While a store is open the save is its alone. An exclusive lock on the file keeps a second game
 /// (or a second store in this one) from opening it, and SQLite's exclusive locking mode keeps
@@ -32,6 +40,14 @@ class SqlitePrefs final : public PrefsStore {
 public:
     /// The application id of the game's saves ("Stks").
     static constexpr int32_t kApplicationId = 0x53746b73;
+
+    /// When the log is copied into the file (see above). The defaults are the game's.
+    struct CheckpointRule {
+        int minPages = 1000;
+        std::chrono::steady_clock::duration minInterval = std::chrono::seconds(30);
+        int maxPages = 10000;  // about 5 MB of log at most
+        std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
+    };
 
     /// Opens the save at `path`, creating it when the file doesn't exist (an empty file counts as
     /// a new save too). The parent directory is never created: the caller picks the path.
@@ -46,6 +62,8 @@ public:
     /// is switched to WAL, marked and given its table if it had none (a save from before the mark
     /// has only the table).
     static std::unique_ptr<SqlitePrefs> open(const std::string& path);
+    /// The same, with its own checkpoint rule (tests).
+    static std::unique_ptr<SqlitePrefs> open(const std::string& path, CheckpointRule rule);
 
     /// Closes the database and releases the lock WITHOUT flushing: unflushed changes are lost.
     ~SqlitePrefs() override;
@@ -56,7 +74,9 @@ protected:
     bool persist(const Pending& pending, std::string& error) override;
 
 private:
-    explicit SqlitePrefs(std::string path) : path_(std::move(path)) {}
+    SqlitePrefs(std::string path, CheckpointRule rule) : path_(std::move(path)), rule_(std::move(rule)) {}
+    /// SQLite's hook after every commit, with the pages the log holds: checkpoints by rule_.
+    static int afterCommit(void* self, sqlite3* db, const char* schema, int pages);
     void lockFile();
     void openDatabase();
     /// Holds the database exclusively from now until the store closes.
@@ -72,6 +92,8 @@ private:
     [[noreturn]] void refuse(const std::string& why) const;
 
     std::string path_;
+    CheckpointRule rule_;
+    std::chrono::steady_clock::time_point lastCheckpoint_{};
     int lockFd_ = -1;  // our own descriptor on the file, holding the flock
     bool marked_ = false;  // the file carries kApplicationId
     sqlite3* db_ = nullptr;

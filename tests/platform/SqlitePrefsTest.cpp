@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 
 #include "platform/SqlitePrefs.h"
 
@@ -156,6 +158,55 @@ TEST_F(SqlitePrefsTest, ReopenKeepsFlushedValuesExactlyAndDropsUnflushedOnes) {
     auto store = SqlitePrefs::open(path_);
     EXPECT_EQ(store->entries(), expected);
     EXPECT_FALSE(store->hasPendingChanges());
+}
+
+// The log is copied into the file by the page count and the time since the last copy: a game
+// many times faster than real time must not stop for the disk every second, and the log stays
+// bounded whatever the clock says. After a checkpoint the log is written again from its start,
+// so its size on disk is the most pages it ever held.
+TEST_F(SqlitePrefsTest, TheLogIsCheckpointedByPagesAndTimeAndStaysBounded) {
+    struct Case {
+        const char* what;
+        std::chrono::seconds perFlush;  // how far the clock moves between flushes
+        int minPages, maxPages;
+        int mostPagesAbove, mostPagesBelow;  // the log's largest size, in pages
+    };
+    const Case cases[] = {
+        {"a slow game checkpoints at minPages", std::chrono::seconds(1), 20, 100, 18, 24},
+        {"a fast game waits for the interval, then maxPages bounds it", std::chrono::seconds(0), 20, 100, 95, 104},
+        {"time alone does not checkpoint a short log", std::chrono::seconds(1), 50, 100, 48, 54},
+    };
+    constexpr int kFramesBytes = 512 + 24;  // a page and its frame header
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path_);
+        fs::remove(path_ + "-wal");
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+        SqlitePrefs::CheckpointRule rule;
+        rule.minPages = c.minPages;
+        rule.maxPages = c.maxPages;
+        rule.minInterval = std::chrono::seconds(10);
+        rule.clock = [now] { return *now; };
+        auto store = SqlitePrefs::open(path_, rule);
+        for (int i = 1; i <= 300; ++i) {
+            *now += c.perFlush;
+            store->setInt("money", i);
+            ASSERT_TRUE(store->flush());
+        }
+        const auto logBytes = static_cast<long long>(fs::file_size(path_ + "-wal"));
+        const long long pages = (logBytes - 32) / kFramesBytes;
+        EXPECT_GE(pages, c.mostPagesAbove);
+        EXPECT_LE(pages, c.mostPagesBelow);
+        EXPECT_EQ(savedIn(path_), (Entries{{"money", 300}})) << "a kill keeps every flush";
+        // The file alone, without its log, holds what the last checkpoint copied.
+        const fs::path alone = dir_ / "alone.db";
+        fs::copy_file(path_, alone, fs::copy_options::overwrite_existing);
+        const Entries copied = savedIn(alone);
+        ASSERT_EQ(copied.size(), 1u) << "checkpointed at least once";
+        EXPECT_GT(copied[0].second, 300 - c.mostPagesBelow);
+        fs::remove(alone);
+        store.reset();
+    }
 }
 
 TEST_F(SqlitePrefsTest, ClearIsDurableOnlyAtTheNextFlush) {
