@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +39,7 @@ public:
     /// Runs every call due at `now` that was scheduled before frame `frame`'s pass began.
     void fireDue(double now, std::uint64_t frame);
 
-    std::size_t size() const { return pending_.size() + nextFrame_.size(); }
+    std::size_t size() const;
 
     /// One pending call, as listed for reports.
     struct Listed {
@@ -52,37 +54,60 @@ public:
     std::vector<Listed> list() const;
 
 private:
-    // Keys are small; the rest of a call waits in a slot. The pending keys form a binary heap,
-    // earliest first: a game keeps a few hundred calls waiting (a station's pass re-arms itself
-    // for as long as anyone stays), a handful of which fall due in a frame, so a pass costs what
-    // it fires, not a look at everything that waits.
-    struct Key {
-        double due;
-        std::uint64_t seq;
-        std::uint32_t slot;
-    };
+    // A game keeps a few hundred calls waiting (a station's pass re-arms itself for as long as
+    // anyone stays), a handful of which fall due in a frame, so a pass must cost what it fires,
+    // not a look at everything that waits.
+    //
+    // Almost every call is made with one of a few delays (a station's period), and calls made
+    // with one delay fall due in the order they were made while the clock runs forward. Each
+    // such delay keeps its calls in a queue of its own, oldest first: scheduling appends, a pass
+    // takes from the front, so a step that re-arms itself costs two copies of its call, whatever
+    // waits beside it. A call that would not come last in its delay's queue (the clock went back:
+    // a physics step's time is behind the frame's), and calls with more delays than there are
+    // queues, wait in a binary heap, earliest first. A pass gathers what is due from the heap and
+    // the queues' fronts and runs it in one order: due time, then scheduling order.
     struct Call {
-        Component* target = nullptr;   // cleared by forget when the component is destroyed
-        int step = 0;
-        std::uint32_t generation = 0;  // the step's cancel generation when scheduled
-        std::uint64_t frame = 0;       // frame in which it was scheduled
+        double due;
+        std::uint64_t seq;             // scheduling order
+        Component* target;             // cleared by forget when the component is destroyed
+        int step;
+        std::uint32_t generation;      // the step's cancel generation when scheduled
     };
     struct Earlier {
-        bool operator()(const Key& a, const Key& b) const { return a.due != b.due ? a.due < b.due : a.seq < b.seq; }
+        bool operator()(const Call& a, const Call& b) const { return a.due != b.due ? a.due < b.due : a.seq < b.seq; }
     };
-    // The heap's order: the top is the key no other comes before (keys never tie: seq differs).
+    // The heap's order: the top is the call no other comes before (calls never tie: seq differs).
     struct Later {
-        bool operator()(const Key& a, const Key& b) const { return Earlier{}(b, a); }
+        bool operator()(const Call& a, const Call& b) const { return Earlier{}(b, a); }
     };
-    std::uint32_t store(Call&& c);
+    // The calls of one delay, in the order they fall due: calls[head..] wait, the ones before
+    // head were taken by a pass (dropped from the vector now and then, not at every pass).
+    struct Queue {
+        double delay = 0;                                        // 0: never used (delays are > 0)
+        double last = -std::numeric_limits<double>::infinity();  // the due time of the last call
+        std::vector<Call> calls;
+        std::size_t head = 0;
+        bool empty() const { return head == calls.size(); }
+    };
+    struct NextFrame {
+        Call call;
+        std::uint64_t frame;  // frame in which it was scheduled
+    };
+    static constexpr std::size_t kMaxQueues = 8;
 
-    void push(const Key& k);
+    void push(const Call& c);
+    // Queues `c` (made with `delay`) behind the calls of its delay, or in the heap.
+    void enqueue(const Call& c, double delay);
+    // Merges the due calls at the front of `q` into due_.
+    void takeDue(Queue& q, double limit);
 
-    std::vector<Key> pending_;               // a heap under Later: front() is due first
-    std::vector<Key> due_;                   // the pass being fired
-    std::vector<Call> calls_;                // slots
-    std::vector<std::uint32_t> freeSlots_;
-    std::vector<Key> nextFrame_;             // delay <= 0: wait for the next frame's pass
+    std::vector<Call> pending_;              // a heap under Later: front() is due first
+    std::array<Queue, kMaxQueues> queues_;   // the first queueCount_ have served a delay
+    std::size_t queueCount_ = 0;
+    std::size_t lastQueue_ = 0;              // the queue the last call joined
+    std::vector<NextFrame> nextFrame_;       // delay <= 0: wait for the next frame's pass
+    std::vector<Call> due_;                  // the pass being fired
+    std::vector<Call> merged_;               // takeDue's buffer
     std::uint64_t seq_ = 0;
 };
 

@@ -1,6 +1,10 @@
 // Scheduled calls by name and waiting routines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/Engine.h"
 
 using namespace sp;
@@ -95,6 +99,52 @@ TEST(SchedulerTest, CallsOfADestroyedComponentAreDropped) {
     engine.destroy(o);
     engine.runFor(0.5);  // would crash under ASan if the call reached the dead component
     SUCCEED();
+}
+
+// Steps that log which of them ran, for driving the scheduler with times of the test's choosing.
+class Numbered : public Component {
+public:
+    std::vector<int> ran;
+    explicit Numbered(int steps) {
+        for (int i = 0; i < steps; ++i) {
+            std::string name(1, 's');
+            name += std::to_string(i);
+            defineStep(std::move(name), [this, i] { ran.push_back(i); });
+        }
+    }
+};
+
+// Calls kept apart (by delay, or in the heap when their delay's calls would come out of order or
+// too many delays are in use) still run in one order: due time, then the order they were made.
+TEST(SchedulerTest, CallsRunByDueTimeThenSchedulingOrderWhateverTheirDelays) {
+    struct Case {
+        double now, delay;
+    };
+    const Case cases[] = {
+        {0.0, 1.0},  {0.0, 0.5},  {0.5, 0.5},    // one due time from two delays: made first, runs first
+        {0.4, 0.5},                              // the clock went back: due before the last 0.5
+        {0.4, 1.0},  {0.3, 1.0},  {0.3, 1.0},    // likewise for 1.0, then a tie within one delay
+        {0.0, 0.25}, {0.0, 0.75}, {0.1, 0.125},  // more delays than the scheduler keeps apart
+        {0.0, 0.3},  {0.0, 0.6},  {0.0, 0.9},  {0.0, 1.1}, {0.0, 1.2}, {0.2, 0.05}, {0.6, 0.4},
+        {0.7, 0.25}, {0.7, 0.25}, {0.9, 0.125},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    Engine engine;
+    auto* c = engine.createObject("N")->addComponent<Numbered>(n);
+    Scheduler s;
+    for (int i = 0; i < n; ++i) s.schedule(*c, i, cases[i].now, cases[i].delay, 1);
+
+    std::vector<int> expected(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) expected[static_cast<std::size_t>(i)] = i;
+    const auto due = [&](int i) { return cases[i].now + cases[i].delay; };
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) { return due(a) < due(b); });
+
+    std::vector<int> listed;
+    for (const Scheduler::Listed& l : s.list()) listed.push_back(std::stoi(std::string(l.step.substr(1))));
+    EXPECT_EQ(listed, expected);
+    for (double t = 0.1; t < 1.5; t += 0.1) s.fireDue(t, 2);  // several calls fall due per pass
+    EXPECT_EQ(c->ran, expected);
+    EXPECT_EQ(s.size(), 0u);
 }
 
 class Waiter : public Component {
