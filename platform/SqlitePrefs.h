@@ -28,6 +28,10 @@ namespace sp {
 /// last one: a game played in real time checkpoints every thousand pages or so (a minute or two
 /// of play), and a game run many times faster than that (the headless runner) does not stop for
 /// the disk every second of its wall time. maxPages bounds the log whatever the clock says.
+/// A longer log is not free: SQLite's index of the log searches through every earlier copy of a
+/// page when it adds one, and a flush rewrites the same few pages, so a commit costs more the
+/// longer the log. At 10 000 pages the headless runner's game hour spends about 0.24 G more
+/// instructions in its flushes than at 1 000, and waits for 66 fewer syncs of the disk.
 ///
 /// While a store is open the save is its alone. An exclusive lock on the file keeps a second game
 /// (or a second store in this one) from opening it, and SQLite's exclusive locking mode keeps
