@@ -197,7 +197,7 @@ struct TweenSystem::Impl {
     }
 
     // Puts the tween's value for eased progress `e` on its target.
-    void apply(Record& r, float e, bool done) {
+    [[gnu::always_inline]] void apply(Record& r, float e, bool done) {
         switch (r.kind) {
             case Kind::Jump: {
                 if (done) {
