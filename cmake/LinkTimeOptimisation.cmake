@@ -15,6 +15,17 @@
 # The same programs can be linked with mimalloc (STACKSHOP_MIMALLOC, Debian's libmimalloc-dev)
 # in place of the C library's allocator: a frame makes and drops many small blocks (routine
 # states, shared_ptr control blocks, paths, tween records).
+#
+# Tried on top of this and left out, measured on the bot's game hour on the owned save and the
+# store's speed and stress benchmarks (bench/store/run.sh with several builds, one core):
+# profile-guided optimisation trained on the bot's own runs (the owned store and a fresh one)
+# runs 9 % fewer instructions but takes only 2-5 % less time, for a second, instrumented build
+# of everything and the training in every build; -march=x86-64-v2 and -fipa-pta gain nothing
+# measurable; -fno-semantic-interposition emits the same code (the programs are
+# position-independent executables, whose own functions cannot be interposed anyway). None of
+# them changed a run. Flags that let the compiler fuse a multiply and an add (-march=native,
+# x86-64-v3) are out of the question: the runs must be the same on every machine and in the
+# browser.
 function(stackshop_link_optimised target)
   if(STACKSHOP_LTO)
     set_target_properties(${target} PROPERTIES STACKSHOP_LINK_OPTIMISED ON)
