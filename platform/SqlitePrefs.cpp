@@ -35,6 +35,17 @@ std::string parentDirectory(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// SQLite counts every allocation it makes under a global lock unless told not to, and a flush
+// makes several. Nothing in the game reads the count. The setting only takes before SQLite's
+// first use in the process; a later call is refused and changes nothing.
+void stopCountingMemory() {
+    static const bool once = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)once;
+}
+
 // Someone may have edited the file by hand: out-of-range values are clamped, not refused.
 int32_t clampToInt32(sqlite3_int64 v) {
     if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
@@ -146,6 +157,7 @@ bool queryText(sqlite3* db, const char* sql, std::string& out) {
 }  // namespace
 
 void SqlitePrefs::openDatabase() {
+    stopCountingMemory();
     // The file exists by now, so SQLite never gets to create one.
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -377,12 +389,11 @@ bool SqlitePrefs::persist(const Pending& pending, std::string& error) {
     };
 
     auto step = [&](sqlite3_stmt* stmt, const Entry& entry) {
-        // The key outlives the step, so SQLite needn't copy it.
+        // The key outlives the step, so SQLite needn't copy it. Both parameters are bound anew
+        // before every step, so none is left over from the last write.
         sqlite3_bind_text(stmt, 1, entry.first.data(), static_cast<int>(entry.first.size()), SQLITE_STATIC);
         sqlite3_bind_int(stmt, 2, entry.second.value);
-        const bool ok = run(stmt, "write");
-        sqlite3_clear_bindings(stmt);
-        return ok;
+        return run(stmt, "write");
     };
     // An update that finds no row changes nothing, so a key written this way is still written
     // all at once, by the one statement that changes the file.
