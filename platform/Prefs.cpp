@@ -1,5 +1,7 @@
 #include "platform/Prefs.h"
 
+#include <algorithm>
+
 namespace sp {
 
 PrefsStore::~PrefsStore() = default;
@@ -53,6 +55,7 @@ std::vector<std::pair<std::string, int32_t>> PrefsStore::entries() const {
     std::vector<std::pair<std::string, int32_t>> out;
     out.reserve(values_.size());
     for (const auto& [key, slot] : values_) out.emplace_back(key, slot.value);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,7 +60,13 @@ protected:
         int32_t value = 0;
         bool dirty = false;  // changed since the last successful flush
     };
-    using Values = std::map<std::string, Slot, std::less<>>;
+    // Looked up by a hash of the key: the game reads and writes its keys many times a second,
+    // and long keys that share their first letters make a sorted tree's comparisons slow.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+    using Values = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
     using Entry = Values::value_type;
 
     /// What one flush has to make durable.
@@ -79,8 +85,8 @@ protected:
 
 private:
     Values values_;
-    // Map nodes never move, so pending keys are kept as pointers into values_; clear() empties
-    // both together, so none of them ever dangles.
+    // Map nodes never move (a rehash relinks them), so pending keys are kept as pointers into
+    // values_; clear() empties both together, so none of them ever dangles.
     std::vector<Entry*> dirty_;
     bool cleared_ = false;
     std::string lastError_;

@@ -18,7 +18,7 @@ int32_t UserData::SaturatingAdd(int32_t a, int32_t b) {
 
 int UserData::GetCurrency(Engine& engine) {
     auto& s = engine.statics<State>();
-    if (engine.prefs().hasKey(_currencyKey)) s._currency = engine.prefs().getInt(_currencyKey);
+    s._currency = engine.prefs().getInt(_currencyKey, s._currency);  // one lookup: absent keeps the cache
     return s._currency;
 }
 
@@ -42,7 +42,7 @@ void UserData::UpdateCurrency(Engine& engine, int amount, bool b) {
 
 int UserData::GetLevel(Engine& engine) {
     auto& s = engine.statics<State>();
-    if (engine.prefs().hasKey(_currentLevelKey)) s._currentLevel = engine.prefs().getInt(_currentLevelKey);
+    s._currentLevel = engine.prefs().getInt(_currentLevelKey, s._currentLevel);
     return s._currentLevel;
 }
 
