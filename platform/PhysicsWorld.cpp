@@ -462,13 +462,19 @@ struct PhysicsWorld::Impl {
     }
 
     void createProxy(const Body& c, Shape& s, ShapeId id) {
-        if (s.proxy == b2_nullNode)
-            s.proxy = trees[s.layer].CreateProxy(circleBox(centreOf(c, s), s.radius), reinterpret_cast<void*>(uintptr_t{id}));
+        if (s.proxy != b2_nullNode) return;
+        s.proxy = trees[s.layer].CreateProxy(circleBox(centreOf(c, s), s.radius), reinterpret_cast<void*>(uintptr_t{id}));
+        ++treeShapes[s.layer];
     }
 
     void removeProxy(Shape& s) {
         if (s.proxy == b2_nullNode) return;
-        (s.isStatic ? statics : trees[s.layer]).DestroyProxy(s.proxy);
+        if (s.isStatic) {
+            statics.DestroyProxy(s.proxy);
+        } else {
+            trees[s.layer].DestroyProxy(s.proxy);
+            --treeShapes[s.layer];
+        }
         s.proxy = b2_nullNode;
     }
 
@@ -637,8 +643,20 @@ struct PhysicsWorld::Impl {
     }
 
     // Whether a character's contacts depend on its own place and the static shapes alone: no
-    // rigid body moves, and it meets no character.
-    bool standsAlone(const Body& c) const { return rigidMovers == 0 && !(c.reach & treeLayers); }
+    // rigid body moves, and the character trees it searches hold no shape but its own (the
+    // player, alone on a layer the crowd ignores, searches its own tree only).
+    bool standsAlone(const Body& c) const {
+        if (rigidMovers > 0) return false;
+        const unsigned searched = c.reach & treeLayers;
+        if (!searched) return true;
+        int others = 0;
+        for (unsigned m = searched; m; m &= m - 1) others += treeShapes[__builtin_ctz(m)];
+        for (ShapeId sid : c.shapes) {
+            const Shape& s = shapes[slotOf(sid)];
+            if (s.proxy != b2_nullNode && (searched >> s.layer & 1u)) --others;
+        }
+        return others == 0;
+    }
 
     bool touchesNothing(const Body& c) const {
         for (ShapeId sid : c.shapes)
@@ -800,6 +818,7 @@ struct PhysicsWorld::Impl {
     // Characters: their circles in trees of their own, one per layer, the bodies, those whose
     // contacts are due.
     b2DynamicTree trees[kMaxLayers];
+    int treeShapes[kMaxLayers] = {};  // the proxies in each
     std::vector<BodyId> characters;  // in the order they were made
     std::vector<BodyId> awake;       // the enabled ones, in that order
     // Switched-off characters whose cached neighbours are still good, and a box around their
