@@ -719,7 +719,9 @@ struct PhysicsWorld::Impl {
                 const Shape& o = shapes[slotOf(oid)];
                 if (o.alive && layersMeet(s.layer, o.layer) && touches(s, centre, o)) found.push_back(oid);
             }
-            if (found.empty() && s.touching.empty()) continue;
+            // As it was (the same shapes, found in the order they began touching): nothing begins
+            // or ends. A character standing or walking inside a volume finds it so at each step.
+            if (found == s.touching) continue;
             // Lost: in touching, not found.
             for (std::size_t i = 0; i < shapes[slotOf(sid)].touching.size();) {
                 const ShapeId oid = shapes[slotOf(sid)].touching[i];
