@@ -581,16 +581,17 @@ struct PhysicsWorld::Impl {
 
     // Appends the shapes that are not static and not cached, which `box` may meet: of rigid
     // bodies that move, and of other characters while characters can meet characters.
-    void others(BodyId self, const b2AABB& box, uint16 layersMet, std::vector<ShapeId>& out) {
+    void others(const Body& c, BodyId self, const b2AABB& box, std::vector<ShapeId>& out) {
         if (rigidMovers > 0) {
             Collector collect(out);
             world.QueryAABB(&collect, box);
         }
-        const unsigned reach = layersMet & treeLayers;
+        // Only the trees of the layers it meets, and of those only the ones holding someone else:
+        // a crowd on a layer of its own that ignores itself is not searched by each of its
+        // members, nor the player's tree by the player alone on it.
+        const unsigned reach = peopledLayers(c);
         if (reach) {
             const auto first = static_cast<std::ptrdiff_t>(out.size());
-            // Only the trees of the layers it meets: a crowd on a layer of its own that ignores
-            // itself is not searched by each of its members.
             for (unsigned m = reach; m; m &= m - 1) {
                 const b2DynamicTree& tree = trees[__builtin_ctz(m)];
                 TreeCollector collect{&out, &tree};
@@ -608,7 +609,7 @@ struct PhysicsWorld::Impl {
         hits.clear();
         for (const Near& n : c.nearby)
             if (b2TestOverlap(n.box, box)) hits.push_back(n.id);
-        others(id, box, c.reach, hits);
+        others(c, id, box, hits);
     }
 
     void moveCharacter(Body& c, BodyId id) {
@@ -645,17 +646,21 @@ struct PhysicsWorld::Impl {
     // Whether a character's contacts depend on its own place and the static shapes alone: no
     // rigid body moves, and the character trees it searches hold no shape but its own (the
     // player, alone on a layer the crowd ignores, searches its own tree only).
-    bool standsAlone(const Body& c) const {
-        if (rigidMovers > 0) return false;
-        const unsigned searched = c.reach & treeLayers;
-        if (!searched) return true;
-        int others = 0;
-        for (unsigned m = searched; m; m &= m - 1) others += treeShapes[__builtin_ctz(m)];
-        for (ShapeId sid : c.shapes) {
-            const Shape& s = shapes[slotOf(sid)];
-            if (s.proxy != b2_nullNode && (searched >> s.layer & 1u)) --others;
+    bool standsAlone(const Body& c) const { return rigidMovers == 0 && !peopledLayers(c); }
+
+    // The layers a character meets whose character trees hold shapes other than its own.
+    unsigned peopledLayers(const Body& c) const {
+        unsigned layers = 0;
+        for (unsigned m = c.reach & treeLayers; m; m &= m - 1) {
+            const int layer = __builtin_ctz(m);
+            int own = 0;
+            for (ShapeId sid : c.shapes) {
+                const Shape& s = shapes[slotOf(sid)];
+                if (s.proxy != b2_nullNode && s.layer == layer) ++own;
+            }
+            if (treeShapes[layer] > own) layers |= 1u << layer;
         }
-        return others == 0;
+        return layers;
     }
 
     bool touchesNothing(const Body& c) const {
