@@ -55,8 +55,8 @@ void RoutineRunner::startState(const std::shared_ptr<RoutineState>& s, std::shar
 }
 
 void RoutineRunner::resumeOne(RoutineState& s) {
-    // The caller holds `s` (the routine being started or awaited, or the pass's retired_ list),
-    // so it outlives its removal below.
+    // The caller holds `s` (the routine being started or awaited, or the pass's active_ list,
+    // which a pass only shrinks at its end), so it outlives its removal below.
     s.wait = RoutineState::Wait::Nothing;
     s.until = nullptr;
     s.other.reset();
@@ -77,27 +77,37 @@ void RoutineRunner::resumeOne(RoutineState& s) {
 }
 
 void RoutineRunner::remove(const RoutineState& s) {
+    if (passing_) {
+        sweep_ = true;
+        return;
+    }
     // A routine that ends is most often the one started last (a chain ends from its innermost).
     auto it = !active_.empty() && active_.back().get() == &s
                   ? active_.end() - 1
                   : std::find_if(active_.begin(), active_.end(), [&](const auto& p) { return p.get() == &s; });
-    if (it == active_.end()) return;
-    if (passing_) retired_.push_back(std::move(*it));
-    active_.erase(it);
+    if (it != active_.end()) active_.erase(it);
 }
 
 template <class Pred>
 void RoutineRunner::removeIf(Pred pred) {
+    if (passing_) {
+        for (const auto& s : active_)
+            if (!s->done && pred(*s)) sweep_ = true;
+        return;
+    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < active_.size(); ++i) {
         if (!pred(*active_[i])) {
             if (kept != i) active_[kept] = std::move(active_[i]);
             ++kept;
-        } else if (passing_) {
-            retired_.push_back(std::move(active_[i]));
         }
     }
     active_.resize(kept);
+}
+
+void RoutineRunner::sweepDone() {
+    sweep_ = false;
+    std::erase_if(active_, [](const std::shared_ptr<RoutineState>& s) { return s->done; });
 }
 
 void RoutineRunner::kill(RoutineState& s) {
@@ -110,19 +120,19 @@ void RoutineRunner::kill(RoutineState& s) {
 }
 
 void RoutineRunner::resumeDue() {
-    snapshot_.clear();
-    for (const auto& s : active_) snapshot_.push_back(s.get());
     passing_ = true;
     struct EndPass {
         RoutineRunner& r;
         ~EndPass() {
             r.passing_ = false;
-            r.snapshot_.clear();
-            r.retired_.clear();
+            if (r.sweep_) r.sweepDone();
         }
     } endPass{*this};
     const auto& clock = engine_.clock();
-    for (RoutineState* s : snapshot_) {
+    // Those started during the pass are looked at next pass; none is taken off before its end.
+    const std::size_t count = active_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineState* s = active_[i].get();
         if (s->done) continue;
         if (s->owner && !s->owner->target) {
             kill(*s);
@@ -213,7 +223,8 @@ void RoutineRunner::killOwnedBy(const Object& owner) {
 
 void RoutineRunner::killAll() {
     for (auto& s : active_) kill(*s);
-    removeIf([](const RoutineState&) { return true; });
+    if (passing_) sweep_ = !active_.empty();
+    else active_.clear();
 }
 
 }  // namespace sp

@@ -163,7 +163,12 @@ public:
     /// Kills all routines (engine teardown).
     void killAll();
 
-    std::size_t running() const { return active_.size(); }
+    std::size_t running() const {
+        if (!sweep_) return active_.size();
+        std::size_t n = 0;
+        for (const auto& s : active_) n += s->done ? 0 : 1;
+        return n;
+    }
 
     /// One running routine, as listed for reports.
     struct Listed {
@@ -184,18 +189,19 @@ private:
     void startState(const std::shared_ptr<RoutineState>& s, std::shared_ptr<LifeToken> owner);
     void resumeOne(RoutineState& s);
     static void kill(RoutineState& s);
-    // Takes `s` off the active list. During a pass, the list's hold on it moves to retired_ until
-    // the pass ends, so the pass's snapshot never points at a freed state.
+    // Takes `s` (done or killed) off the active list. During a pass the list is walked by index,
+    // so it is left as it is: `s` reads as done, the pass skips it, and the pass's end takes off
+    // every done routine (which also keeps each state alive until then).
     void remove(const RoutineState& s);
+    // Takes off every routine `pred` returns true for; `pred` kills those it returns true for.
     template <class Pred>
     void removeIf(Pred pred);
+    void sweepDone();
 
     Engine& engine_;
     std::vector<std::shared_ptr<RoutineState>> active_;
-    // The pass's list of what to look at: plain pointers, each kept alive by active_ or retired_.
-    std::vector<RoutineState*> snapshot_;
-    std::vector<std::shared_ptr<RoutineState>> retired_;
     bool passing_ = false;
+    bool sweep_ = false;  // done routines are left in active_ for the pass's end
 };
 
 }  // namespace sp
