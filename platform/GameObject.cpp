@@ -58,7 +58,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     else if (live_) engine_->rootOrder_.push_back(this);
-    markStale();
+    if (!positionStale_ || !frameStale_) markTreeStale(kPositionStale | kFrameStale);
     restampTree();
 
     if (keepWorld) {
@@ -112,55 +112,121 @@ void GameObject::restampTree() {
     }
 }
 
-void GameObject::markTreeStale() {
-    worldStale_ = true;
+void GameObject::notifyWatchers() {
+    if (physicsWatchers_) engine_->physics().objectMoved(*this);
+    if (navWatchers_) engine_->navigation().markDirty();
+}
+
+void GameObject::markTreeStale(std::uint8_t what) {
+    // The caller has seen at least one of `what` fresh here.
+    if (what & kPositionStale) positionStale_ = true;
+    if (what & kFrameStale) frameStale_ = true;
     if (children_.empty()) {  // the common case, a leaf: no walk to set up
-        if (physicsWatchers_) engine_->physics().objectMoved(*this);
-        if (navWatchers_) engine_->navigation().markDirty();
+        notifyWatchers();
         return;
     }
-    // Without recursion: run-time hierarchies have no depth limit.
+    // Below: every position, and every frame too when this frame changed. A child that has all
+    // of that stale already has it stale all the way down.
+    const bool frames = (what & kFrameStale) != 0;
+    // Without recursion: run-time hierarchies have no depth limit. Each object is told when it
+    // is taken off the list, so the physics hears of them in the walk's order, last child first.
     thread_local std::vector<GameObject*> todo;
     const std::size_t base = todo.size();
     todo.push_back(this);
     while (todo.size() > base) {
         GameObject* o = todo.back();
         todo.pop_back();
-        if (o->physicsWatchers_) engine_->physics().objectMoved(*o);
-        if (o->navWatchers_) engine_->navigation().markDirty();
-        for (GameObject* c : o->children_)
-            if (!c->worldStale_) {
-                c->worldStale_ = true;
-                todo.push_back(c);
-            }
+        o->notifyWatchers();
+        for (GameObject* c : o->children_) {
+            if (c->positionStale_ && (!frames || c->frameStale_)) continue;
+            c->positionStale_ = true;
+            if (frames) c->frameStale_ = true;
+            todo.push_back(c);
+        }
     }
 }
 
+namespace {
+
+/// Whether turning `v` by no rotation (w 1, the rest zeros of either sign) gives `v` back bit for
+/// bit: the product adds zeros to each component, which changes only a negative zero (and NaNs
+/// and infinities come out as NaNs).
+bool keptByNoTurn(const glm::vec3& v) {
+    for (const float c : {v.x, v.y, v.z})
+        if (!std::isfinite(c) || (c == 0.0f && std::signbit(c))) return false;
+    return true;
+}
+
+thread_local std::vector<const GameObject*> staleChain;
+
+}  // namespace
+
 // The arithmetic is that of composing through the chain, so cached and composed values agree
-// bit for bit.
-void GameObject::composeWorld() const {
+// bit for bit. Under a plain frame (no rotation, scale one) the product leaves most offsets as
+// they are (see keptByNoTurn; scaling by one changes nothing): those skip it.
+void GameObject::composePosition() const {
     if (const GameObject* p = parent_) {
-        worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition_);
+        if (p->plainFrame_ && keptByNoTurn(localPosition_))
+            worldPosition_ = p->worldPosition_ + localPosition_;
+        else
+            worldPosition_ = p->worldPosition_ + p->worldRotation_ * (p->worldScale_ * localPosition_);
+    } else {
+        worldPosition_ = localPosition_;
+    }
+    positionStale_ = false;
+}
+
+void GameObject::composeFrame() const {
+    if (const GameObject* p = parent_) {
         worldRotation_ = p->worldRotation_ * localRotation_;
         worldScale_ = p->worldScale_ * localScale_;
     } else {
-        worldPosition_ = localPosition_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
-    worldStale_ = false;
+    const glm::quat& r = worldRotation_;
+    const glm::vec3& s = worldScale_;
+    plainFrame_ = r.w == 1.0f && r.x == 0.0f && r.y == 0.0f && r.z == 0.0f && s == glm::vec3(1.0f);
+    frameStale_ = false;
+    inverseKnown_ = false;
 }
 
-void GameObject::recomputeWorld() const {
-    if (!parent_ || !parent_->worldStale_) {  // the common case: only this one is out of date
-        composeWorld();
+void GameObject::recomputePosition() const {
+    const GameObject* p = parent_;
+    if (!p || (!p->positionStale_ && !p->frameStale_)) {  // the common case: only this one is out of date
+        composePosition();
         return;
     }
-    thread_local std::vector<const GameObject*> chain;
+    // The parents with anything stale; above the first fresh one, all are fresh.
+    std::vector<const GameObject*>& chain = staleChain;
     chain.clear();
-    for (const GameObject* o = this; o && o->worldStale_; o = o->parent_) chain.push_back(o);
+    for (const GameObject* o = p; o && (o->positionStale_ || o->frameStale_); o = o->parent_) chain.push_back(o);
     // From the top down: each one's parent is fresh by the time it is computed.
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->composeWorld();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if ((*it)->frameStale_) (*it)->composeFrame();
+        if ((*it)->positionStale_) (*it)->composePosition();
+    }
+    composePosition();
+}
+
+void GameObject::recomputeFrame() const {
+    if (!parent_ || !parent_->frameStale_) {
+        composeFrame();
+        return;
+    }
+    std::vector<const GameObject*>& chain = staleChain;
+    chain.clear();
+    for (const GameObject* o = this; o && o->frameStale_; o = o->parent_) chain.push_back(o);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->composeFrame();
+}
+
+const glm::quat& GameObject::inverseRotation() const {
+    if (frameStale_) recomputeFrame();
+    if (!inverseKnown_) {
+        worldInverseRotation_ = glm::inverse(worldRotation_);
+        inverseKnown_ = true;
+    }
+    return worldInverseRotation_;
 }
 
 void GameObject::setPosition(const glm::vec3& world) {
@@ -168,18 +234,22 @@ void GameObject::setPosition(const glm::vec3& world) {
 }
 
 void GameObject::setRotation(const glm::quat& world) {
-    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    setLocalRotation(parent_ ? parent_->inverseRotation() * world : world);
 }
 
 glm::vec3 GameObject::transformPoint(const glm::vec3& local) const {
-    refreshWorld();
-    return worldPosition_ + worldRotation_ * (worldScale_ * local);
+    const glm::vec3 p = position();
+    const glm::quat r = rotation();
+    return p + r * (worldScale_ * local);
 }
 
 glm::vec3 GameObject::inverseTransformPoint(const glm::vec3& world) const {
-    refreshWorld();
+    const glm::vec3 d = world - position();
+    if (frameStale_) recomputeFrame();
+    // The inverse of no rotation is no rotation, and dividing by one changes nothing.
+    if (plainFrame_ && keptByNoTurn(d)) return d;
+    const glm::vec3 v = inverseRotation() * d;
     const glm::vec3& s = worldScale_;
-    const glm::vec3 v = glm::inverse(worldRotation_) * (world - worldPosition_);
     return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
 }
 

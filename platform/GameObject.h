@@ -20,11 +20,13 @@ class Engine;
 /// instantiating scene data, remove them with Engine::destroy (effective at the end of the frame).
 ///
 /// Transform: local position, rotation (a quaternion) and scale relative to the parent; world
-/// values are derived on request and cached. Changing a local value or the parent marks the
-/// object and everything under it stale (stopping at objects already stale), and a stale world
-/// value is recomputed from the nearest fresh parent down, so reading every world position of a
-/// scene costs its size, however deep or wide it is. Scale is applied per axis (no skew), as the
-/// store needs.
+/// values are derived on request and cached. Changing a local value or the parent marks what it
+/// changes stale, on the object and everything under it (stopping at objects already stale), and
+/// a stale world value is recomputed from the nearest fresh parent down, so reading every world
+/// position of a scene costs its size, however deep or wide it is. The world position and the
+/// world rotation and scale (the "frame") go stale apart: a turn leaves the object's own world
+/// position as it was, a move leaves the rotations and scales of everything under it. Scale is
+/// applied per axis (no skew), as the store needs.
 class GameObject : public Object {
 public:
     GameObject(Engine& engine, std::string name);
@@ -78,29 +80,29 @@ public:
     const glm::vec3& localScale() const { return localScale_; }
     void setLocalPosition(const glm::vec3& p) {
         localPosition_ = p;
-        markStale();
+        if (!positionStale_) markTreeStale(kPositionStale);  // a stale position's children are stale too
     }
     void setLocalRotation(const glm::quat& q) {
         localRotation_ = unit(q);
-        markStale();
+        if (!frameStale_) markTreeStale(kFrameStale);  // a stale frame's children are all stale
     }
     void setLocalScale(const glm::vec3& s) {
         localScale_ = s;
-        markStale();
+        if (!frameStale_) markTreeStale(kFrameStale);
     }
 
     // Inline: physics, characters, tweens and the camera read these all the time, and most reads
     // find the cached world values fresh.
     glm::vec3 position() const {
-        refreshWorld();
+        if (positionStale_) recomputePosition();
         return worldPosition_;
     }
     glm::quat rotation() const {
-        refreshWorld();
+        if (frameStale_) recomputeFrame();
         return worldRotation_;
     }
     glm::vec3 lossyScale() const {
-        refreshWorld();
+        if (frameStale_) recomputeFrame();
         return worldScale_;
     }
     void setPosition(const glm::vec3& world);
@@ -178,18 +180,25 @@ private:
     void restamp();
     /// This object and everything under it: their chains of parents changed.
     void restampTree();
-    /// This object's world values and everything under it need recomputing.
-    void markStale() {
-        if (!worldStale_) markTreeStale();  // a stale object's children are already stale
-    }
-    void markTreeStale();
-    /// Brings the cached world values up to date (and those of the stale parents above).
-    void refreshWorld() const {
-        if (worldStale_) recomputeWorld();
-    }
-    void recomputeWorld() const;
+    // Which world values are out of date (bits of stale_).
+    static constexpr std::uint8_t kPositionStale = 1;
+    static constexpr std::uint8_t kFrameStale = 2;  // rotation and scale
+    /// Marks `what` stale here and what follows from it below: every child's position, and its
+    /// frame too when this frame changed. Static colliders and navigation surfaces on the way
+    /// are told at every value of theirs that goes stale.
+    void markTreeStale(std::uint8_t what);
+    /// Tells the physics and the navigation that this object's world place went stale, if they
+    /// watch it.
+    void notifyWatchers();
+    /// Brings the world position up to date (with everything stale above it).
+    void recomputePosition() const;
+    /// Brings the world rotation and scale up to date (with the stale frames above).
+    void recomputeFrame() const;
     /// World values from the parent's (fresh) ones and the local ones.
-    void composeWorld() const;
+    void composePosition() const;
+    void composeFrame() const;
+    /// The inverse of the world rotation, worked out once per world rotation.
+    const glm::quat& inverseRotation() const;
 
     Engine* engine_;
     std::string name_;
@@ -207,11 +216,21 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    // World values, valid while !worldStale_. A stale object's children are all stale too.
+    // World values: the position is valid while !positionStale_, the rotation and scale while
+    // !frameStale_. A world position is made from the parent's position, rotation and scale, a
+    // rotation or scale from the parent's rotation or scale only; so a stale frame's children
+    // have everything stale, and a stale position's children their positions.
     mutable glm::vec3 worldPosition_{0.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScale_{1.0f};
-    mutable bool worldStale_ = true;
+    // glm::inverse(worldRotation_), valid while inverseKnown_ (dropped with every new rotation).
+    mutable glm::quat worldInverseRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool positionStale_ = true;
+    mutable bool frameStale_ = true;
+    mutable bool inverseKnown_ = false;
+    // The world rotation is none (w 1, the rest zeros) and the world scale one, exactly; valid
+    // with the frame. The children's positions are then mostly their offsets from this one.
+    mutable bool plainFrame_ = false;
     // Static colliders on this object: when its world place goes stale, the physics is told.
     std::uint16_t physicsWatchers_ = 0;
     // Enabled NavSurfaces on this object: when its world place or scale goes stale, the mesh is

@@ -1,7 +1,9 @@
 // Lifecycle order, deferred destruction, weak references and events.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -199,17 +201,10 @@ TEST_F(EngineTest, ReparentingKeepsWorldPlacement) {
 
 // World values are cached; each change above an object must reach it. The reference composes
 // the local values up the chain, the way world values were computed before there was a cache.
+// Positions and frames (rotation and scale) go stale apart, so each run reads only some of the
+// values between the changes (another kind per object and step, shifted from run to run), which
+// leaves the others stale across the next change.
 TEST_F(EngineTest, CachedWorldTransformsFollowEveryChangeAbove) {
-    GameObject* a = engine.createObject("A");
-    GameObject* b = engine.createObject("B", a);
-    GameObject* c = engine.createObject("C", b);
-    GameObject* d = engine.createObject("D", a);
-    GameObject* other = engine.createObject("Other");
-    b->setLocalPosition({1, 0, 0});
-    c->setLocalPosition({0, 0, 2});
-    d->setLocalPosition({0, 3, 0});
-    other->setLocalPosition({5, 5, 5});
-
     struct World {
         glm::vec3 p, s;
         glm::quat r;
@@ -219,27 +214,113 @@ TEST_F(EngineTest, CachedWorldTransformsFollowEveryChangeAbove) {
         const World w = composed(o->parent());
         return {w.p + w.r * (w.s * o->localPosition()), w.s * o->localScale(), w.r * o->localRotation()};
     };
-    const glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-    const std::pair<const char*, std::function<void()>> changes[] = {
-        {"first read", [] {}},
-        {"root moves", [&] { a->setLocalPosition({10, 0, 0}); }},
-        {"middle turns", [&] { b->setLocalRotation(turn); }},
-        {"root scales", [&] { a->setLocalScale({2, 1, 3}); }},
-        {"leaf moves in world space", [&] { c->setPosition({4, 4, 4}); }},
-        {"middle turns in world space", [&] { b->setRotation(glm::inverse(turn)); }},
-        {"leaf moves under the other root", [&] { c->setParent(other); }},
-        {"middle moves under the leaf's old sibling, keeping local values", [&] { b->setParent(d, false); }},
-        {"the other root moves", [&] { other->setLocalPosition({-1, 0, 1}); }},
-        {"middle becomes a root", [&] { b->setParent(nullptr); }},
+    enum Read { Position, Rotation, Scale, Everything };
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        GameObject* a = engine.createObject("A");
+        GameObject* b = engine.createObject("B", a);
+        GameObject* c = engine.createObject("C", b);
+        GameObject* d = engine.createObject("D", a);
+        GameObject* other = engine.createObject("Other");
+        b->setLocalPosition({1, 0, 0});
+        c->setLocalPosition({0, 0, 2});
+        d->setLocalPosition({0, 3, 0});
+        other->setLocalPosition({5, 5, 5});
+
+        const glm::quat turn = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+        const glm::quat tilt = glm::angleAxis(glm::radians(30.0f), glm::normalize(glm::vec3(1, 0, 1)));
+        // A move in world space lands there (its local value is worked out with the parent's
+        // current inverse, not one of an earlier rotation).
+        const auto moveTo = [&](GameObject* o, glm::vec3 world) {
+            o->setPosition(world);
+            EXPECT_NEAR(glm::distance(composed(o).p, world), 0.0f, 1e-4f) << o->name();
+        };
+        const std::pair<const char*, std::function<void()>> changes[] = {
+            {"first read", [] {}},
+            {"root moves", [&] { a->setLocalPosition({10, 0, 0}); }},
+            {"middle turns", [&] { b->setLocalRotation(turn); }},
+            {"root scales", [&] { a->setLocalScale({2, 1, 3}); }},
+            {"leaf moves in world space", [&] { moveTo(c, {4, 4, 4}); }},
+            {"middle turns in world space", [&] { b->setRotation(glm::inverse(turn)); }},
+            {"leaf moves in world space under the turned middle", [&] { moveTo(c, {-3, 1, 2}); }},
+            {"root turns, then its child moves in world space", [&] {
+                 a->setLocalRotation(tilt);
+                 moveTo(b, {2, 2, 2});
+             }},
+            {"leaf turns in world space", [&] { c->setRotation(tilt); }},
+            {"leaf moves under the other root", [&] { c->setParent(other); }},
+            {"middle moves under the leaf's old sibling, keeping local values", [&] { b->setParent(d, false); }},
+            {"the other root moves", [&] { other->setLocalPosition({-1, 0, 1}); }},
+            {"middle becomes a root", [&] { b->setParent(nullptr); }},
+        };
+        int step = 0;
+        for (const auto& [what, change] : changes) {
+            SCOPED_TRACE(what);
+            change();
+            int index = 0;
+            for (const GameObject* o : {a, b, c, d, other}) {
+                const World w = composed(o);
+                const int read = (run + step + index++) % 4;
+                if (read == Position || read == Everything) {
+                    EXPECT_EQ(o->position(), w.p) << o->name();
+                }
+                if (read == Scale || read == Everything) {
+                    EXPECT_EQ(o->lossyScale(), w.s) << o->name();
+                }
+                if (read == Rotation || read == Everything) {
+                    EXPECT_EQ(o->rotation(), w.r) << o->name();
+                }
+            }
+            ++step;
+        }
+    }
+}
+
+// Under an unturned, unscaled parent a child's world position skips the rotation's product when
+// that changes nothing; it must still be the product's value to the bit, zeros' signs, NaNs and
+// infinities included, both ways (world from local, local from world).
+TEST_F(EngineTest, WorldPositionsUnderAPlainParentAreTheFullProductsBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const glm::vec3 offsets[] = {
+        {1, 2, 3},         {0.0f, 0.0f, 0.0f}, {-0.0f, 1, 2},   {1, -0.0f, -0.0f}, {1e-40f, -3, 0.0f},
+        {inf, 1, 1},       {1, -inf, 1},       {nan, 1, 1},     {-1e30f, 1e30f, 7},
     };
-    for (const auto& [what, change] : changes) {
-        SCOPED_TRACE(what);
-        change();
-        for (const GameObject* o : {a, b, c, d, other}) {
-            const World w = composed(o);
-            EXPECT_EQ(o->position(), w.p) << o->name();
-            EXPECT_EQ(o->lossyScale(), w.s) << o->name();
-            EXPECT_EQ(o->rotation(), w.r) << o->name();
+    struct Frame {
+        const char* what;
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    };
+    const Frame frames[] = {
+        {"plain", {0.5f, 0.0f, 15.8f}, {1, 0, 0, 0}, glm::vec3(1.0f)},
+        {"plain, at the origin", glm::vec3(0.0f), {1, 0, 0, 0}, glm::vec3(1.0f)},
+        {"no turn written with negative zeros", {-2, 0.0f, 3}, {1, -0.0f, -0.0f, -0.0f}, glm::vec3(1.0f)},
+        {"scaled", {1, 1, 1}, {1, 0, 0, 0}, {1, 2, 1}},
+        {"turned", {1, 0, 1}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)), glm::vec3(1.0f)},
+    };
+    const auto sameBits = [](const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    GameObject* parent = engine.createObject("Parent");
+    GameObject* child = engine.createObject("Child", parent);
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        parent->setLocalPosition(f.position);
+        parent->setLocalRotation(f.rotation);
+        parent->setLocalScale(f.scale);
+        const glm::quat r = parent->rotation();
+        const glm::vec3 s = parent->lossyScale();
+        for (const glm::vec3& v : offsets) {
+            SCOPED_TRACE(::testing::Message() << v.x << " " << v.y << " " << v.z);
+            child->setLocalPosition(v);
+            EXPECT_TRUE(sameBits(child->position(), f.position + r * (s * v)));
+            // As a world point itself too: a negative zero there stays one in the offset.
+            for (const glm::vec3& world : {f.position + v, v}) {
+                child->setPosition(world);
+                const glm::vec3 back = glm::inverse(r) * (world - f.position);
+                const glm::vec3 local{s.x != 0 ? back.x / s.x : 0.0f, s.y != 0 ? back.y / s.y : 0.0f,
+                                      s.z != 0 ? back.z / s.z : 0.0f};
+                EXPECT_TRUE(sameBits(child->localPosition(), local));
+            }
         }
     }
 }
