@@ -112,6 +112,7 @@ void Engine::discardStaged(const std::vector<GameObject*>& roots) {
         }
         o->markDestroyed();
     }
+    objectsDestroyed_ += all.size();
     tweens_->noteLeaving();
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
         return std::find(all.begin(), all.end(), p.get()) != all.end();
@@ -248,6 +249,7 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
         o->activeInHierarchy_ = false;
         o->markDestroyed();
     }
+    objectsDestroyed_ += all.size();
     routines_.killOrphans();  // their components are gone: free the frames now
     const std::size_t listed = components_.size();
     for (auto* list : {&components_, &fixedUpdates_, &updates_, &lateUpdates_})

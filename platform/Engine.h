@@ -53,6 +53,9 @@ public:
     void stopActivity(GameObject& obj);
     /// Marks the root of `obj` to survive scene loads.
     void dontDestroyOnLoad(GameObject* obj);
+    /// Objects destroyed so far (components go only with their object). A plain pointer to an
+    /// object or a component, taken while this read a count, stays good while it reads the same.
+    std::uint64_t objectsDestroyed() const { return objectsDestroyed_; }
 
     /// Every live root object in scene order.
     std::vector<GameObject*> roots() const;
@@ -217,6 +220,7 @@ private:
     mutable std::vector<TypeCache> typeCaches_;  // by the index each searched class drew
     std::uint64_t componentsVersion_ = 1;        // counts changes to components_ but additions
     std::uint64_t hierarchyChanges_ = 0;         // the last GameObject::hierarchyStamp drawn
+    std::uint64_t objectsDestroyed_ = 0;
     std::vector<std::shared_ptr<void>> statics_;  // by the index each type drew
 };
 

@@ -156,6 +156,15 @@ struct Station {
     ItemType item = ItemType::None;  // what a machine makes or a shelf shows
     int places = 0;                  // a shelf's slots
     int mark = -1;                   // its object's mark (none when the object was gone at the rescan)
+    // What obj, pad, body and price read when the lists were last linked.
+    const GameObject *objAt = nullptr, *padAt = nullptr, *bodyAt = nullptr;
+    const UiText* priceAt = nullptr;
+    void link() {
+        objAt = obj.get();
+        padAt = pad.get();
+        bodyAt = body.get();
+        priceAt = price.get();
+    }
 
     // seen at the last look
     bool seen = false, padShown = false, bought = false, full = false;
@@ -263,6 +272,12 @@ struct AutoPlayer::Impl {
     /// A thing that can lie about or be carried, and where it was last found to be.
     struct ItemRef {
         WeakRef<game::Item> ref;
+        const game::Item* item = nullptr;  // what ref and its object read when the lists were linked
+        const GameObject* obj = nullptr;
+        void link() {
+            item = ref.get();
+            obj = item ? item->gameObject() : nullptr;
+        }
         Perch<Station> perch;
         // The machine whose pile it lies in, found from where it lay and where the machines
         // stood (as of `pileMachines`): it holds while both are as they were.
@@ -275,6 +290,8 @@ struct AutoPlayer::Impl {
     struct Note {
         WeakRef<game::Money> ref;
         const Collider* pick = nullptr;
+        const GameObject* obj = nullptr;  // ref's object when the lists were linked (none: gone)
+        void link() { obj = ref ? ref->gameObject() : nullptr; }
     };
     std::vector<Note> money;
     /// A character as the bot tells it apart: what kind of person it is and the bubble over it
@@ -284,6 +301,15 @@ struct AutoPlayer::Impl {
         bool customer = false, cashier = false;
         WeakRef<game::UICharacterCanvas> bubble;
         int mark = -1;
+        // What ref, its object and the bubble read when the lists were linked.
+        const game::Character* at = nullptr;
+        const GameObject* obj = nullptr;
+        const game::UICharacterCanvas* bubbleAt = nullptr;
+        void link() {
+            at = ref.get();
+            obj = at ? at->gameObject() : nullptr;
+            bubbleAt = bubble.get();
+        }
     };
     std::vector<Person> characters;
     std::unordered_map<const game::Character*, WeakRef<game::UICharacterCanvas>> bubbles;
@@ -294,7 +320,26 @@ struct AutoPlayer::Impl {
         bool first = false;
     };
     std::vector<Label> labels;
-    std::vector<WeakRef<UiText>> signs;  // the labels that are first of their object
+    /// A label that is the first of its object, and its address when the lists were linked.
+    struct Sign {
+        WeakRef<UiText> ref;
+        const UiText* at = nullptr;
+        void link() { at = ref.get(); }
+    };
+    std::vector<Sign> signs;
+    // The lists' plain pointers read what their references read as of this count of objects
+    // destroyed: a look takes them instead of asking every target whether it lives.
+    std::uint64_t linkedAt = 0;
+    bool linked = false;
+    void link() {
+        linkedAt = engine.objectsDestroyed();
+        linked = true;
+        for (Station& s : stations) s.link();
+        for (ItemRef& i : items) i.link();
+        for (Note& n : money) n.link();
+        for (Person& p : characters) p.link();
+        for (Sign& s : signs) s.link();
+    }
     WeakRef<game::TutorialManager> tutorial;
     WeakRef<game::UIAlwaysOnGroup> wallet;
     WeakRef<game::UIHROfficePanel> hrPanel;
@@ -509,7 +554,11 @@ struct AutoPlayer::Impl {
             registerDesk = bin = nullptr;  // they pointed into the old list; the next look finds them
         }
 
-        refresh(items, engine.findObjectsOfType<game::Item>(true), [](game::Item* i) { return ItemRef{WeakRef<game::Item>(i), {}}; });
+        refresh(items, engine.findObjectsOfType<game::Item>(true), [](game::Item* i) {
+            ItemRef entry;
+            entry.ref.reset(i);
+            return entry;
+        });
         refresh(money, engine.findObjectsOfType<game::Money>(true), [](game::Money* m) {
             return Note{WeakRef<game::Money>(m), m->gameObject()->getComponent<Collider>()};
         });
@@ -518,7 +567,7 @@ struct AutoPlayer::Impl {
                     [](UiText* t) { return Label{WeakRef<UiText>(t), t->gameObject()->getComponent<UiText>() == t}; })) {
             signs.clear();
             for (const Label& l : labels)
-                if (l.first) signs.push_back(l.ref);
+                if (l.first) signs.push_back({l.ref});
         }
         const bool newCharacters = refresh(characters, engine.findObjectsOfType<game::Character>(true), [](game::Character* c) {
             Person p;
@@ -572,9 +621,11 @@ struct AutoPlayer::Impl {
         // The icon over a customer on its way to the register: a player learns it at once.
         const game::GameManager* gm = game::GameManager::Instance(engine);
         queueIcon = gm && gm->LevelManager ? gm->LevelManager->SprCashRegister : std::string();
+        link();
     }
 
     void look() {
+        if (!linked || engine.objectsDestroyed() != linkedAt) link();
         const game::GameManager* gm = game::GameManager::Instance(engine);
         player = gm ? gm->Player.get() : nullptr;
         me = player ? player->gameObject()->position() : glm::vec3(0.0f);
@@ -585,11 +636,11 @@ struct AutoPlayer::Impl {
         queued = 0;
         cashiers.clear();
         for (const Person& p : characters) {
-            const game::Character* c = p.ref.get();
-            if (!c || !c->gameObject()->activeInHierarchy()) continue;
+            const game::Character* c = p.at;
+            if (!c || !p.obj->activeInHierarchy()) continue;
             marks[p.mark].character = true;
             if (p.customer) {
-                const game::UICharacterCanvas* b = p.bubble.get();
+                const game::UICharacterCanvas* b = p.bubbleAt;
                 if (b && shown(b->ImgItem.get()) && !queueIcon.empty() && b->ImgItem->sprite == queueIcon) ++queued;
             } else if (p.cashier) {
                 cashiers.push_back(c);
@@ -622,8 +673,8 @@ struct AutoPlayer::Impl {
         // are picked from the labels first instead of searching every station's tree; each
         // marks every object it stands under.
         static const std::string kFull = "FULL";
-        for (const WeakRef<UiText>& sign : signs)
-            if (const UiText* t = sign.get(); t && t->text == kFull && t->visible())
+        for (const Sign& sign : signs)
+            if (const UiText* t = sign.at; t && t->text == kFull && t->visible())
                 for (const GameObject* a = t->gameObject(); a; a = a->parent())
                     if (Mark<Station>* m = marks.of(a)) m->full = true;
 
@@ -633,12 +684,12 @@ struct AutoPlayer::Impl {
         machines.swap(machinesBefore);
         machines.clear();    // the machines shown, where their bodies stand: the piles beside them are theirs
         for (Station& s : stations) {
-            const GameObject* o = s.obj.get();
+            const GameObject* o = s.objAt;
             const bool wasPad = s.padShown, wasBought = s.bought;
             s.seen = shown(o);
             s.at = o ? o->position() : glm::vec3(0.0f);
             s.items.fill(0);
-            s.cost = s.price && shown(s.price.get()) ? s.priceLabel.of(s.price->text) : Amount{};
+            s.cost = s.priceAt && shown(s.priceAt) ? s.priceLabel.of(s.priceAt->text) : Amount{};
             if (s.kind == Kind::Upgrade) {
                 s.padShown = s.seen && s.cost.ok && !s.cost.max;
                 s.bought = false;
@@ -646,8 +697,8 @@ struct AutoPlayer::Impl {
                 s.padShown = false;
                 s.bought = s.seen;
             } else {
-                s.padShown = s.seen && shown(s.pad.get());
-                s.bought = s.seen && (s.body ? shown(s.body.get()) : !s.padShown);
+                s.padShown = s.seen && shown(s.padAt);
+                s.bought = s.seen && (s.bodyAt ? shown(s.bodyAt) : !s.padShown);
             }
             s.full = s.seen && marks[s.mark].full;
             // The first station of an object stands for it.
@@ -656,16 +707,16 @@ struct AutoPlayer::Impl {
             if (s.kind == Kind::Register && s.seen && !registerDesk) registerDesk = &s;
             if (s.kind == Kind::Bin && s.seen && !bin) bin = &s;
             hired = hired || (s.kind == Kind::CashierPad && s.bought);
-            if (s.seen && s.kind == Kind::Machine && s.body) machines.emplace_back(&s, s.body->position());
+            if (s.seen && s.kind == Kind::Machine && s.bodyAt) machines.emplace_back(&s, s.bodyAt->position());
         }
         if (layoutChanged) ++layoutVersion;
         if (machines != machinesBefore) ++machinesVersion;
         const GameObject* mine = player ? player->gameObject() : nullptr;
         marks.settle(mine);
         for (ItemRef& entry : items) {
-            const game::Item* item = entry.ref.get();
+            const game::Item* item = entry.item;
             if (!item) continue;
-            const GameObject* o = item->gameObject();
+            const GameObject* o = entry.obj;
             if (!o->activeInHierarchy()) continue;
             const int k = kindIndex(item->ItemType);
             if (k < 0 || k >= kKinds) continue;
@@ -703,12 +754,11 @@ struct AutoPlayer::Impl {
 
         bills.clear();
         for (const Note& note : money) {
-            const game::Money* m = note.ref.get();
-            if (!m || !m->gameObject()->activeInHierarchy()) continue;
+            const GameObject* o = note.obj;
+            if (!o || !o->activeInHierarchy()) continue;
             // A bill one can pick up lies there with its pick-up area on; flying notes have none.
             const Collider* pick = note.pick;
             if (!pick || !pick->isActiveAndEnabled()) continue;
-            const GameObject* o = m->gameObject();
             bills.push_back({o->position(), o, registerDesk && under(o, registerDesk->obj.get())});
         }
 

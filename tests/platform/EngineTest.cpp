@@ -123,12 +123,18 @@ TEST_F(EngineTest, DestroyedTargetReadsAsNoneAfterTheFrame) {
     auto* r = o->addComponent<Recorder>();
     WeakRef<GameObject> obj(o);
     WeakRef<Recorder> comp(r);
+    WeakRef<GameObject> child(engine.createObject("Child", o));
+    // Plain pointers kept while the count of destroyed objects stays are as good as references.
+    const std::uint64_t destroyed = engine.objectsDestroyed();
     engine.destroy(o);
     EXPECT_TRUE(obj) << "still there until the end of the frame";
     EXPECT_TRUE(comp);
+    EXPECT_EQ(engine.objectsDestroyed(), destroyed);
     engine.step();
     EXPECT_FALSE(obj);
     EXPECT_FALSE(comp);
+    EXPECT_FALSE(child);
+    EXPECT_EQ(engine.objectsDestroyed(), destroyed + 2);
     EXPECT_EQ(obj.get(), nullptr);
     EXPECT_TRUE(obj.destroyed());
     EXPECT_FALSE(WeakRef<GameObject>().destroyed()) << "never set is not destroyed";
