@@ -301,6 +301,7 @@ struct AutoPlayer::Impl {
         bool customer = false, cashier = false;
         WeakRef<game::UICharacterCanvas> bubble;
         int mark = -1;
+        bool shown = false;  // at the last look
         // What ref, its object and the bubble read when the lists were linked.
         const game::Character* at = nullptr;
         const GameObject* obj = nullptr;
@@ -630,15 +631,23 @@ struct AutoPlayer::Impl {
         player = gm ? gm->Player.get() : nullptr;
         me = player ? player->gameObject()->position() : glm::vec3(0.0f);
 
-        // Who stands where: things under a character are carried, not lying about. Who waits
-        // at the till: a customer with the register icon over it.
-        marks.reset();
+        // Who stands where: things under a character are carried, not lying about. That is a
+        // matter of which characters and stations are shown (and of whose the player is): while
+        // none of them shows or hides, the marks stay as they were settled. Who waits at the
+        // till: a customer with the register icon over it.
+        const GameObject* mine = player ? player->gameObject() : nullptr;
+        bool placesMoved = marks.unsettled() || mine != marks.settledPlayer();
+        marks.resetFull();
         queued = 0;
         cashiers.clear();
-        for (const Person& p : characters) {
+        for (Person& p : characters) {
             const game::Character* c = p.at;
-            if (!c || !p.obj->activeInHierarchy()) continue;
-            marks[p.mark].character = true;
+            const bool on = c && p.obj->activeInHierarchy();
+            if (on != p.shown) {
+                p.shown = on;
+                placesMoved = true;
+            }
+            if (!on) continue;
             if (p.customer) {
                 const game::UICharacterCanvas* b = p.bubbleAt;
                 if (b && shown(b->ImgItem.get()) && !queueIcon.empty() && b->ImgItem->sprite == queueIcon) ++queued;
@@ -685,8 +694,9 @@ struct AutoPlayer::Impl {
         machines.clear();    // the machines shown, where their bodies stand: the piles beside them are theirs
         for (Station& s : stations) {
             const GameObject* o = s.objAt;
-            const bool wasPad = s.padShown, wasBought = s.bought;
+            const bool wasPad = s.padShown, wasBought = s.bought, wasSeen = s.seen;
             s.seen = shown(o);
+            placesMoved = placesMoved || s.seen != wasSeen;
             s.at = o ? o->position() : glm::vec3(0.0f);
             s.items.fill(0);
             s.cost = s.priceAt && shown(s.priceAt) ? s.priceLabel.of(s.priceAt->text) : Amount{};
@@ -701,8 +711,6 @@ struct AutoPlayer::Impl {
                 s.bought = s.seen && (s.bodyAt ? shown(s.bodyAt) : !s.padShown);
             }
             s.full = s.seen && marks[s.mark].full;
-            // The first station of an object stands for it.
-            if (s.seen && !marks[s.mark].station) marks[s.mark].station = &s;
             if (s.seen && (wasPad != s.padShown || wasBought != s.bought)) layoutChanged = true;
             if (s.kind == Kind::Register && s.seen && !registerDesk) registerDesk = &s;
             if (s.kind == Kind::Bin && s.seen && !bin) bin = &s;
@@ -711,8 +719,15 @@ struct AutoPlayer::Impl {
         }
         if (layoutChanged) ++layoutVersion;
         if (machines != machinesBefore) ++machinesVersion;
-        const GameObject* mine = player ? player->gameObject() : nullptr;
-        marks.settle(mine);
+        if (placesMoved) {
+            marks.resetPlaces();
+            for (const Person& p : characters)
+                if (p.shown) marks[p.mark].character = true;
+            // The first station of an object stands for it.
+            for (Station& s : stations)
+                if (s.seen && !marks[s.mark].station) marks[s.mark].station = &s;
+            marks.settle(mine);
+        }
         for (ItemRef& entry : items) {
             const game::Item* item = entry.item;
             if (!item) continue;

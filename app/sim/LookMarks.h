@@ -41,6 +41,7 @@ public:
         read_.clear();
         std::fill(slots_.begin(), slots_.end(), -1);
         ++version_;
+        unsettled_ = true;
     }
     /// The mark of `o`, made when it has none.
     int add(const GameObject* o) {
@@ -51,6 +52,7 @@ public:
         marks_.emplace_back();
         place(i);
         ++version_;
+        unsettled_ = true;
         return i;
     }
     int find(const GameObject* o) const {
@@ -72,7 +74,25 @@ public:
     int size() const { return static_cast<int>(marks_.size()); }
 
     /// Forgets what the last look filled in, for the next look to fill it again.
-    void reset() { std::fill(marks_.begin(), marks_.end(), Mark<Station>{}); }
+    void reset() {
+        resetPlaces();
+        resetFull();
+    }
+    /// Forgets only who stands where (the stations and characters), or only the signs.
+    void resetPlaces() {
+        for (Mark<Station>& m : marks_) {
+            m.station = nullptr;
+            m.character = false;
+        }
+    }
+    void resetFull() {
+        for (Mark<Station>& m : marks_) m.full = false;
+    }
+    /// Objects were added or forgotten since the last settle: who stands where must be filled
+    /// in and settled again, whatever the look sees.
+    bool unsettled() const { return unsettled_; }
+    /// The player's object as the last settle took it.
+    const GameObject* settledPlayer() const { return player_; }
     /// Ends a look's filling in: the version grows when the marks (or the player's object) read
     /// otherwise than at the last look.
     void settle(const GameObject* player) {
@@ -84,6 +104,7 @@ public:
             read_[i] = now;
         }
         player_ = player;
+        unsettled_ = false;
         if (!same) ++version_;
     }
     std::uint64_t version() const { return version_; }
@@ -109,6 +130,7 @@ private:
     std::uint64_t version_ = 1;
     std::vector<std::pair<Station*, bool>> read_;  // the marks as the last look settled on them
     const GameObject* player_ = nullptr;
+    bool unsettled_ = true;
 };
 
 /// Where a thing lying about is, as a walk up the hierarchy from it finds: under someone shown
