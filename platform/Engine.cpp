@@ -42,6 +42,7 @@ Engine::~Engine() {
     }
     components_.clear();
     ++componentsVersion_;
+    ++componentChanges_;
     fixedUpdates_.clear();
     updates_.clear();
     lateUpdates_.clear();
@@ -121,6 +122,7 @@ void Engine::discardStaged(const std::vector<GameObject*>& roots) {
 
 void Engine::registerComponent(Component* c) {
     components_.push_back(c);
+    ++componentChanges_;
     if (c->frameHooks_ & HookFixedUpdate) fixedUpdates_.push_back(c);
     if (c->frameHooks_ & HookUpdate) updates_.push_back(c);
     if (c->frameHooks_ & HookLateUpdate) lateUpdates_.push_back(c);
@@ -263,6 +265,7 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
             cache.version = componentsVersion_ + 1;
         }
     ++componentsVersion_;
+    if (components_.size() != listed) ++componentChanges_;
     std::erase_if(startQueue_, [&](Component* c) { return gone.count(c); });
     std::erase_if(destroyQueue_, [&](GameObject* o) { return gone.count(o); });
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return gone.count(p.get()); });

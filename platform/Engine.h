@@ -56,6 +56,9 @@ public:
     /// Objects destroyed so far (components go only with their object). A plain pointer to an
     /// object or a component, taken while this read a count, stays good while it reads the same.
     std::uint64_t objectsDestroyed() const { return objectsDestroyed_; }
+    /// Grows whenever a component joins the live ones or leaves them: while it reads the same,
+    /// findObjectsOfType(true) of any class finds what it found before, in the same order.
+    std::uint64_t componentChanges() const { return componentChanges_; }
 
     /// Every live root object in scene order.
     std::vector<GameObject*> roots() const;
@@ -221,6 +224,7 @@ private:
     std::uint64_t componentsVersion_ = 1;        // counts changes to components_ but additions
     std::uint64_t hierarchyChanges_ = 0;         // the last GameObject::hierarchyStamp drawn
     std::uint64_t objectsDestroyed_ = 0;
+    std::uint64_t componentChanges_ = 0;
     std::vector<std::shared_ptr<void>> statics_;  // by the index each type drew
 };
 

@@ -458,14 +458,28 @@ struct AutoPlayer::Impl {
     };
     std::vector<Wanted> wanted;
 
+    // What the searches of the last rescan found, as of the engine's count of components that
+    // came or went: while it reads the same, every search would find the same again.
+    bool searched = false;
+    std::uint64_t searchedAt = 0;
+    std::vector<game::ItemPlacer*> placers;
+    std::vector<std::pair<Kind, Component*>> stationsFound;
+    std::vector<game::UICharacterCanvas*> bubblesFound;
+    std::vector<game::UIMainMenuGroup*> menusFound;
+    std::vector<game::UILevelComplateGroup*> levelEndsFound;
+    std::vector<game::UIGameOverMenuGroup*> gameOversFound;
+
     void rescan() {
         scene = engine.scenes().activeScene();
+        const bool sameSearches = searched && engine.componentChanges() == searchedAt;
+        searched = true;
+        searchedAt = engine.componentChanges();
         // A shelf's slots are searched among the scene's, not through everything on its shelves.
-        const std::vector<game::ItemPlacer*> placers = engine.findObjectsOfType<game::ItemPlacer>(true);
+        if (!sameSearches) placers = engine.findObjectsOfType<game::ItemPlacer>(true);
         // Objects are made whole (scene load, a pool's copy) and keep their components while
         // they live; only whole objects come and go. So a station seen before keeps its floor
         // area, and its count of slots while the scene's slots stay the same ones.
-        const bool samePlacers = sameTargets(placersSeen, placers);
+        const bool samePlacers = sameSearches || sameTargets(placersSeen, placers);
         if (!samePlacers) placersSeen.assign(placers.begin(), placers.end());
         // The stations as they are now, in the order of the list they make.
         wanted.clear();
@@ -515,24 +529,65 @@ struct AutoPlayer::Impl {
             fresh.push_back(std::move(s));
         };
         // Scene order within each kind keeps every choice the same from run to run.
-        for (auto* m : engine.findObjectsOfType<game::Machine>(true))
-            add(Kind::Machine, m, m->Passive.get(), m->Active.get(), m->TxtCost.get(), m->Type);
-        for (auto* s : engine.findObjectsOfType<game::Shelf>(true))
-            add(Kind::Shelf, s, s->Passive.get(), s->Active.get(), s->TxtCost.get(), s->CurrentItem);
-        for (auto* t : engine.findObjectsOfType<game::GameTable>(true))
-            add(Kind::Table, t, t->Passive.get(), t->Active.get(), t->TxtCost.get(), ItemType::Garbage);
-        for (auto* r : engine.findObjectsOfType<game::CashRegister>(true))
-            add(Kind::Register, r, nullptr, nullptr, nullptr, ItemType::None);
-        for (auto* b : engine.findObjectsOfType<game::TrashBox>(true))
-            add(Kind::Bin, b, nullptr, nullptr, nullptr, ItemType::None);
-        for (auto* o : engine.findObjectsOfType<game::HROffice>(true))
-            add(Kind::HrOffice, o, o->Passive.get(), o->Active.get(), o->TxtCost.get(), ItemType::None);
-        for (auto* o : engine.findObjectsOfType<game::ManagerOffice>(true))
-            add(Kind::ManagerOffice, o, o->Passive.get(), o->Active.get(), o->TxtCost.get(), ItemType::None);
-        for (auto* o : engine.findObjectsOfType<game::HireCasier>(true))
-            add(Kind::CashierPad, o, o->Passive.get(), nullptr, o->TxtCost.get(), ItemType::None);
-        for (auto* u : engine.findObjectsOfType<game::UpgradeMachine>(true))
-            add(Kind::Upgrade, u, u->gameObject(), nullptr, u->TxtCost.get(), ItemType::None);
+        if (!sameSearches) {
+            stationsFound.clear();
+            const auto found = [&](Kind kind, const auto& list) {
+                for (auto* c : list) stationsFound.emplace_back(kind, c);
+            };
+            found(Kind::Machine, engine.findObjectsOfType<game::Machine>(true));
+            found(Kind::Shelf, engine.findObjectsOfType<game::Shelf>(true));
+            found(Kind::Table, engine.findObjectsOfType<game::GameTable>(true));
+            found(Kind::Register, engine.findObjectsOfType<game::CashRegister>(true));
+            found(Kind::Bin, engine.findObjectsOfType<game::TrashBox>(true));
+            found(Kind::HrOffice, engine.findObjectsOfType<game::HROffice>(true));
+            found(Kind::ManagerOffice, engine.findObjectsOfType<game::ManagerOffice>(true));
+            found(Kind::CashierPad, engine.findObjectsOfType<game::HireCasier>(true));
+            found(Kind::Upgrade, engine.findObjectsOfType<game::UpgradeMachine>(true));
+        }
+        // What each station points at is read again every time.
+        for (const auto& [kind, c] : stationsFound) {
+            switch (kind) {
+                case Kind::Machine: {
+                    auto* m = static_cast<game::Machine*>(c);
+                    add(kind, m, m->Passive.get(), m->Active.get(), m->TxtCost.get(), m->Type);
+                    break;
+                }
+                case Kind::Shelf: {
+                    auto* s = static_cast<game::Shelf*>(c);
+                    add(kind, s, s->Passive.get(), s->Active.get(), s->TxtCost.get(), s->CurrentItem);
+                    break;
+                }
+                case Kind::Table: {
+                    auto* t = static_cast<game::GameTable*>(c);
+                    add(kind, t, t->Passive.get(), t->Active.get(), t->TxtCost.get(), ItemType::Garbage);
+                    break;
+                }
+                case Kind::Register:
+                case Kind::Bin:
+                    add(kind, c, nullptr, nullptr, nullptr, ItemType::None);
+                    break;
+                case Kind::HrOffice: {
+                    auto* o = static_cast<game::HROffice*>(c);
+                    add(kind, o, o->Passive.get(), o->Active.get(), o->TxtCost.get(), ItemType::None);
+                    break;
+                }
+                case Kind::ManagerOffice: {
+                    auto* o = static_cast<game::ManagerOffice*>(c);
+                    add(kind, o, o->Passive.get(), o->Active.get(), o->TxtCost.get(), ItemType::None);
+                    break;
+                }
+                case Kind::CashierPad: {
+                    auto* o = static_cast<game::HireCasier*>(c);
+                    add(kind, o, o->Passive.get(), nullptr, o->TxtCost.get(), ItemType::None);
+                    break;
+                }
+                case Kind::Upgrade: {
+                    auto* u = static_cast<game::UpgradeMachine*>(c);
+                    add(kind, u, u->gameObject(), nullptr, u->TxtCost.get(), ItemType::None);
+                    break;
+                }
+            }
+        }
         bool sameStations = wanted.size() == stations.size();
         for (std::size_t i = 0; i < wanted.size() && sameStations; ++i)
             sameStations = stations[i].comp.get() == wanted[i].comp && stations[i].kind == wanted[i].kind;
@@ -555,30 +610,36 @@ struct AutoPlayer::Impl {
             registerDesk = bin = nullptr;  // they pointed into the old list; the next look finds them
         }
 
-        refresh(items, engine.findObjectsOfType<game::Item>(true), [](game::Item* i) {
-            ItemRef entry;
-            entry.ref.reset(i);
-            return entry;
-        });
-        refresh(money, engine.findObjectsOfType<game::Money>(true), [](game::Money* m) {
-            return Note{WeakRef<game::Money>(m), m->gameObject()->getComponent<Collider>()};
-        });
-        // The labels that can be signs: the first one of each object (the one it shows).
-        if (refresh(labels, engine.findObjectsOfType<UiText>(true),
-                    [](UiText* t) { return Label{WeakRef<UiText>(t), t->gameObject()->getComponent<UiText>() == t}; })) {
-            signs.clear();
-            for (const Label& l : labels)
-                if (l.first) signs.push_back({l.ref});
+        // The same searches would find the same lists: nothing to bring up to them.
+        bool newCharacters = false;
+        if (!sameSearches) {
+            refresh(items, engine.findObjectsOfType<game::Item>(true), [](game::Item* i) {
+                ItemRef entry;
+                entry.ref.reset(i);
+                return entry;
+            });
+            refresh(money, engine.findObjectsOfType<game::Money>(true), [](game::Money* m) {
+                return Note{WeakRef<game::Money>(m), m->gameObject()->getComponent<Collider>()};
+            });
+            // The labels that can be signs: the first one of each object (the one it shows).
+            if (refresh(labels, engine.findObjectsOfType<UiText>(true),
+                        [](UiText* t) { return Label{WeakRef<UiText>(t), t->gameObject()->getComponent<UiText>() == t}; })) {
+                signs.clear();
+                for (const Label& l : labels)
+                    if (l.first) signs.push_back({l.ref});
+            }
+            newCharacters = refresh(characters, engine.findObjectsOfType<game::Character>(true), [](game::Character* c) {
+                Person p;
+                p.ref.reset(c);
+                p.customer = dynamic_cast<const game::Customer*>(c) != nullptr;
+                p.cashier = !p.customer && dynamic_cast<const game::Casier*>(c) != nullptr;
+                return p;
+            });
+            bubblesFound = engine.findObjectsOfType<game::UICharacterCanvas>(true);
         }
-        const bool newCharacters = refresh(characters, engine.findObjectsOfType<game::Character>(true), [](game::Character* c) {
-            Person p;
-            p.ref.reset(c);
-            p.customer = dynamic_cast<const game::Customer*>(c) != nullptr;
-            p.cashier = !p.customer && dynamic_cast<const game::Casier*>(c) != nullptr;
-            return p;
-        });
+        // Whose a bubble is, is read again every time.
         bubbles.clear();
-        for (auto* b : engine.findObjectsOfType<game::UICharacterCanvas>(true))
+        for (auto* b : bubblesFound)
             if (const game::Character* c = b->Character.get()) bubbles[c] = b;
         for (Person& p : characters) {
             auto it = bubbles.find(p.ref.get());
@@ -592,10 +653,12 @@ struct AutoPlayer::Impl {
             for (Person& p : characters) p.mark = marks.add(p.ref->gameObject());
         }
         const auto first = [](auto list) { return list.empty() ? nullptr : list.front(); };
-        tutorial.reset(first(engine.findObjectsOfType<game::TutorialManager>(true)));
-        wallet.reset(first(engine.findObjectsOfType<game::UIAlwaysOnGroup>(true)));
-        game::UIHROfficePanel* hr = first(engine.findObjectsOfType<game::UIHROfficePanel>(true));
-        game::UIUManagerPanel* mp = first(engine.findObjectsOfType<game::UIUManagerPanel>(true));
+        if (!sameSearches) {
+            tutorial.reset(first(engine.findObjectsOfType<game::TutorialManager>(true)));
+            wallet.reset(first(engine.findObjectsOfType<game::UIAlwaysOnGroup>(true)));
+        }
+        game::UIHROfficePanel* hr = sameSearches ? hrPanel.get() : first(engine.findObjectsOfType<game::UIHROfficePanel>(true));
+        game::UIUManagerPanel* mp = sameSearches ? managerPanel.get() : first(engine.findObjectsOfType<game::UIUManagerPanel>(true));
         if (hrPanel.get() != hr) {
             hrPanel.reset(hr);
             hrOffers.clear();
@@ -613,16 +676,28 @@ struct AutoPlayer::Impl {
                                     std::pair{mp->BtnBuyMoveSpeed, mp->TxtMovespeedCost}})
                     managerOffers.push_back(offer(b, t));
         }
-        sticks.clear();
-        for (UiJoystick* j : engine.findObjectsOfType<UiJoystick>(true)) sticks.emplace_back(j);
+        if (!sameSearches) {
+            sticks.clear();
+            for (UiJoystick* j : engine.findObjectsOfType<UiJoystick>(true)) sticks.emplace_back(j);
+            menusFound = engine.findObjectsOfType<game::UIMainMenuGroup>(true);
+            levelEndsFound = engine.findObjectsOfType<game::UILevelComplateGroup>(true);
+            gameOversFound = engine.findObjectsOfType<game::UIGameOverMenuGroup>(true);
+        }
         screenButtons.clear();
-        for (auto* g : engine.findObjectsOfType<game::UIMainMenuGroup>(true)) screenButtons.push_back(g->BtnTapToStart);
-        for (auto* g : engine.findObjectsOfType<game::UILevelComplateGroup>(true)) screenButtons.push_back(g->BtnNextLevel);
-        for (auto* g : engine.findObjectsOfType<game::UIGameOverMenuGroup>(true)) screenButtons.push_back(g->BtnGameOver);
+        for (auto* g : menusFound) screenButtons.push_back(g->BtnTapToStart);
+        for (auto* g : levelEndsFound) screenButtons.push_back(g->BtnNextLevel);
+        for (auto* g : gameOversFound) screenButtons.push_back(g->BtnGameOver);
         // The icon over a customer on its way to the register: a player learns it at once.
         const game::GameManager* gm = game::GameManager::Instance(engine);
         queueIcon = gm && gm->LevelManager ? gm->LevelManager->SprCashRegister : std::string();
-        link();
+        if (sameSearches && linked && engine.objectsDestroyed() == linkedAt) {
+            // The lists are as they were linked: only what the stations point at and whose the
+            // bubbles are were read again.
+            for (Station& s : stations) s.link();
+            for (Person& p : characters) p.link();
+        } else {
+            link();
+        }
     }
 
     void look() {

@@ -143,9 +143,16 @@ TEST_F(EngineTest, DestroyedTargetReadsAsNoneAfterTheFrame) {
 // The searches keep a list per class between calls: it must lose what was destroyed and gain
 // what came, in scene order, whether it was searched in between or not.
 TEST_F(EngineTest, SearchesForAClassFollowComponentsThatComeAndGo) {
+    // Whoever keeps what a search found while the count of components come or gone stays must
+    // never hold a list the search would no longer give.
+    std::string last;
+    std::uint64_t lastChanges = 0;
     const auto names = [&] {
         std::string out;
         for (const Recorder* r : engine.findObjectsOfType<Recorder>(true)) out += r->gameObject()->name();
+        if (engine.componentChanges() == lastChanges) EXPECT_EQ(out, last) << "with no component come or gone";
+        last = out;
+        lastChanges = engine.componentChanges();
         return out;
     };
     std::vector<GameObject*> made;
