@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -358,11 +359,14 @@ int SqlitePrefs::afterCommit(void* self, sqlite3* db, const char* schema, int pa
     const CheckpointRule& rule = store.rule_;
     if (pages < rule.minPages) return SQLITE_OK;
     const auto now = rule.clock();
-    if (pages < rule.maxPages && now - store.lastCheckpoint_ < rule.minInterval) return SQLITE_OK;
+    const auto wait = std::min(rule.minInterval, rule.waitFactor * store.lastCheckpointTook_);
+    if (pages < rule.maxPages && now - store.lastCheckpoint_ < wait) return SQLITE_OK;
     // The commit is in the log already, durable for a killed game either way. A checkpoint that
     // fails (a full disk) leaves the log as it is, and a later commit tries again.
     sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    store.lastCheckpoint_ = now;
+    const auto done = rule.clock();
+    store.lastCheckpointTook_ = done - now;
+    store.lastCheckpoint_ = done;
     return SQLITE_OK;
 }
 

@@ -24,14 +24,15 @@ namespace sp {
 ///
 /// A flush only appends to the log; copying the log into the file (a checkpoint) syncs both to
 /// the disk, and that sync is what a frame would wait for. A checkpoint follows the commit that
-/// brings the log to CheckpointRule::minPages pages, but no sooner than minInterval after the
-/// last one: a game played in real time checkpoints every thousand pages or so (a minute or two
-/// of play), and a game run many times faster than that (the headless runner) does not stop for
-/// the disk every second of its wall time. maxPages bounds the log whatever the clock says.
-/// A longer log is not free: SQLite's index of the log searches through every earlier copy of a
-/// page when it adds one, and a flush rewrites the same few pages, so a commit costs more the
-/// longer the log. At 10 000 pages the headless runner's game hour spends about 0.24 G more
-/// instructions in its flushes than at 1 000, and waits for 66 fewer syncs of the disk.
+/// brings the log to CheckpointRule::minPages pages, but no sooner after the last one than
+/// waitFactor times what the last one took, nor later than minInterval: on fast storage, and in
+/// a game played in real time, that is every thousand pages or so (a minute or two of play); the
+/// headless runner, many times faster than real time, does not stop for a slow disk every second
+/// of its wall time. maxPages bounds the log whatever the clock says. A longer log is not free:
+/// SQLite's index of the log searches through every earlier copy of a page when it adds one, and
+/// a flush rewrites the same few pages, so a commit costs more the longer the log (at 10 000
+/// pages the headless runner's game hour spends about 0.24 G more instructions in its flushes
+/// than at 1 000, while waiting for 66 fewer syncs of the disk).
 ///
 /// While a store is open the save is its alone. An exclusive lock on the file keeps a second game
 /// (or a second store in this one) from opening it, and SQLite's exclusive locking mode keeps
@@ -48,6 +49,7 @@ public:
     /// When the log is copied into the file (see above). The defaults are the game's.
     struct CheckpointRule {
         int minPages = 1000;
+        int waitFactor = 20;  // checkpoints take at most about a twentieth of the wall time
         std::chrono::steady_clock::duration minInterval = std::chrono::seconds(30);
         int maxPages = 10000;  // about 5 MB of log at most
         std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
@@ -97,7 +99,8 @@ private:
 
     std::string path_;
     CheckpointRule rule_;
-    std::chrono::steady_clock::time_point lastCheckpoint_{};
+    std::chrono::steady_clock::time_point lastCheckpoint_{};  // when the last one ended
+    std::chrono::steady_clock::duration lastCheckpointTook_{};
     int lockFd_ = -1;  // our own descriptor on the file, holding the flock
     bool marked_ = false;  // the file carries kApplicationId
     sqlite3* db_ = nullptr;

@@ -160,36 +160,50 @@ TEST_F(SqlitePrefsTest, ReopenKeepsFlushedValuesExactlyAndDropsUnflushedOnes) {
     EXPECT_FALSE(store->hasPendingChanges());
 }
 
-// The log is copied into the file by the page count and the time since the last copy: a game
-// many times faster than real time must not stop for the disk every second, and the log stays
-// bounded whatever the clock says. After a checkpoint the log is written again from its start,
-// so its size on disk is the most pages it ever held.
+// The log is copied into the file by the page count and by how long checkpoints take: a game
+// many times faster than real time on a slow disk must not stop for it every second, one on fast
+// storage keeps its log short, and the log stays bounded whatever the clock says. After a
+// checkpoint the log is written again from its start, so its size on disk is the most pages it
+// ever held.
 TEST_F(SqlitePrefsTest, TheLogIsCheckpointedByPagesAndTimeAndStaysBounded) {
+    using std::chrono::seconds;
     struct Case {
         const char* what;
-        std::chrono::seconds perFlush;  // how far the clock moves between flushes
+        seconds perFlush;    // how far the clock moves between flushes
+        seconds checkpoint;  // how long a checkpoint takes
         int minPages, maxPages;
         int mostPagesAbove, mostPagesBelow;  // the log's largest size, in pages
     };
     const Case cases[] = {
-        {"a slow game checkpoints at minPages", std::chrono::seconds(1), 20, 100, 18, 24},
-        {"a fast game waits for the interval, then maxPages bounds it", std::chrono::seconds(0), 20, 100, 95, 104},
-        {"time alone does not checkpoint a short log", std::chrono::seconds(1), 50, 100, 48, 54},
+        {"a slow game checkpoints at minPages", seconds(1), seconds(0), 20, 100, 18, 24},
+        {"a fast game on fast storage checkpoints at minPages", seconds(0), seconds(0), 20, 100, 18, 24},
+        {"a fast game on a slow disk waits, then maxPages bounds it", seconds(0), seconds(1), 20, 100, 95, 104},
+        {"time alone does not checkpoint a short log", seconds(1), seconds(0), 50, 100, 48, 54},
     };
     constexpr int kFramesBytes = 512 + 24;  // a page and its frame header
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(path_);
         fs::remove(path_ + "-wal");
-        auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+        // The first reading after a flush is the commit's; a second one comes after a checkpoint.
+        struct Clock {
+            std::chrono::steady_clock::time_point now{};
+            bool readSinceFlush = false;
+        };
+        auto clock = std::make_shared<Clock>();
         SqlitePrefs::CheckpointRule rule;
         rule.minPages = c.minPages;
         rule.maxPages = c.maxPages;
-        rule.minInterval = std::chrono::seconds(10);
-        rule.clock = [now] { return *now; };
+        rule.minInterval = seconds(10);
+        rule.clock = [clock, cost = c.checkpoint] {
+            if (clock->readSinceFlush) clock->now += cost;
+            clock->readSinceFlush = true;
+            return clock->now;
+        };
         auto store = SqlitePrefs::open(path_, rule);
         for (int i = 1; i <= 300; ++i) {
-            *now += c.perFlush;
+            clock->now += c.perFlush;
+            clock->readSinceFlush = false;
             store->setInt("money", i);
             ASSERT_TRUE(store->flush());
         }
