@@ -96,20 +96,35 @@ int GameObject::siblingIndex() const {
 
 void GameObject::restamp() { hierarchyStamp_ = ++engine_->hierarchyChanges_; }
 
-void GameObject::restampTree() {
-    restamp();
-    if (children_.empty()) return;
+namespace {
+
+/// Walks the tree from `root` down without recursion (run-time hierarchies have no depth limit):
+/// `enter(o)` runs as each object is taken off the list, `root` first, then the children of each
+/// last child first; `descend(c)` says whether a child is put on the list. Each kind of walk
+/// keeps its own list, so a walk may start another of another kind, or of its own, midway.
+template <class Enter, class Descend>
+void walkTree(GameObject& root, Enter enter, Descend descend) {
     thread_local std::vector<GameObject*> todo;
     const std::size_t base = todo.size();
-    todo.push_back(this);
+    todo.push_back(&root);
     while (todo.size() > base) {
         GameObject* o = todo.back();
         todo.pop_back();
-        for (GameObject* c : o->children_) {
-            c->hierarchyStamp_ = hierarchyStamp_;
-            todo.push_back(c);
-        }
+        enter(*o);
+        for (GameObject* c : o->children())
+            if (descend(*c)) todo.push_back(c);
     }
+}
+
+}  // namespace
+
+void GameObject::restampTree() {
+    restamp();
+    if (children_.empty()) return;
+    walkTree(*this, [](GameObject&) {}, [stamp = hierarchyStamp_](GameObject& c) {
+        c.hierarchyStamp_ = stamp;
+        return true;
+    });
 }
 
 void GameObject::notifyWatchers() {
@@ -128,22 +143,14 @@ void GameObject::markTreeStale(std::uint8_t what) {
     // Below: every position, and every frame too when this frame changed. A child that has all
     // of that stale already has it stale all the way down.
     const bool frames = (what & kFrameStale) != 0;
-    // Without recursion: run-time hierarchies have no depth limit. Each object is told when it
-    // is taken off the list, so the physics hears of them in the walk's order, last child first.
-    thread_local std::vector<GameObject*> todo;
-    const std::size_t base = todo.size();
-    todo.push_back(this);
-    while (todo.size() > base) {
-        GameObject* o = todo.back();
-        todo.pop_back();
-        o->notifyWatchers();
-        for (GameObject* c : o->children_) {
-            if (c->positionStale_ && (!frames || c->frameStale_)) continue;
-            c->positionStale_ = true;
-            if (frames) c->frameStale_ = true;
-            todo.push_back(c);
-        }
-    }
+    // Each object is told when it is taken off the walk's list, so the physics hears of them in
+    // the walk's order, last child first.
+    walkTree(*this, [](GameObject& o) { o.notifyWatchers(); }, [frames](GameObject& c) {
+        if (c.positionStale_ && (!frames || c.frameStale_)) return false;
+        c.positionStale_ = true;
+        if (frames) c.frameStale_ = true;
+        return true;
+    });
 }
 
 namespace {
