@@ -1,6 +1,8 @@
 #include "game/characters/Character.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include "game/characters/CarryingState.h"
 #include "game/characters/CharacterMainBaseState.h"
@@ -25,6 +27,38 @@
 #include "platform/Ui.h"
 
 namespace sp::game {
+
+namespace {
+
+/// The station (IInteractable component) of each trigger volume the characters have walked
+/// into or out of, or none. Finding it casts every component of the volume's object, and the
+/// same volumes are met over and over (a bill is walked into as often as it is picked up). The
+/// answers hold while no component has come or gone and no object was destroyed: components
+/// join the object's list at its end and leave only with their object, and a plain pointer to
+/// an object stays good while the engine's count of destroyed objects reads the same.
+struct StationLookup {
+    std::uint64_t componentChanges = 0;
+    std::uint64_t objectsDestroyed = 0;
+    bool valid = false;
+    std::unordered_map<const GameObject*, IInteractable*> found;
+};
+
+IInteractable* stationOf(GameObject& other) {
+    Engine& engine = other.engine();
+    StationLookup& lookup = engine.statics<StationLookup>();
+    if (!lookup.valid || lookup.componentChanges != engine.componentChanges() ||
+        lookup.objectsDestroyed != engine.objectsDestroyed()) {
+        lookup.found.clear();
+        lookup.componentChanges = engine.componentChanges();
+        lookup.objectsDestroyed = engine.objectsDestroyed();
+        lookup.valid = true;
+    }
+    auto [it, added] = lookup.found.try_emplace(&other, nullptr);
+    if (added) it->second = other.getComponent<IInteractable>();
+    return it->second;
+}
+
+}  // namespace
 
 Character::Character() { defineStep("InvokeTarget", [this] { InvokeTarget(); }); }
 
@@ -235,12 +269,12 @@ void Character::fixedUpdate() {
 
 void Character::onTriggerEnter(GameObject* other) {
     if (!other) return;
-    if (auto* station = other->getComponent<IInteractable>()) station->Interaction(this);
+    if (IInteractable* station = stationOf(*other)) station->Interaction(this);
 }
 
 void Character::onTriggerExit(GameObject* other) {
     if (!other) return;
-    if (auto* station = other->getComponent<IInteractable>()) station->EndInteraction(this);
+    if (IInteractable* station = stationOf(*other)) station->EndInteraction(this);
 }
 
 }  // namespace sp::game

@@ -453,7 +453,7 @@ TEST_F(CharacterTest, TriggerContactCallsTheStationOncePerEntryAndIgnoresPlainVo
         o->setActive(true);
         return o;
     };
-    volume("Plain", 2.0f);
+    GameObject* plain = volume("Plain", 2.0f);
     auto* station = volume("Station", 4.0f)->addComponent<CountingStation>();
 
     Player* p = makeCharacter<Player>("Player", {0, 0, 0});
@@ -468,6 +468,13 @@ TEST_F(CharacterTest, TriggerContactCallsTheStationOncePerEntryAndIgnoresPlainVo
     EXPECT_EQ(station->entered, 2);
     EXPECT_EQ(station->left, 2);
     EXPECT_EQ(station->kept, 0) << "characters never call KeepInteracting";
+
+    // A volume walked through as a plain one becomes a station when one is added to it.
+    auto* late = plain->addComponent<CountingStation>();
+    physicsStep(30);  // on through it to x = 0
+    EXPECT_EQ(late->entered, 1);
+    EXPECT_EQ(late->left, 1);
+    EXPECT_EQ(station->entered, 2);
 }
 
 TEST_F(CharacterTest, SceneDataSetsTheFieldsAndTheDumpShowsTheStates) {
