@@ -333,19 +333,29 @@ void SqlitePrefs::prepareStatements() {
          "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
          "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
     };
-    for (const auto& st : statements) {
-        if (sqlite3_prepare_v3(db_, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr) !=
-            SQLITE_OK) {
+    auto prepare = [&](sqlite3_stmt** stmt, const char* sql) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) != SQLITE_OK) {
             // A table of that name whose key isn't unique, say: compiling is all it took to tell.
             if ((sqlite3_errcode(db_) & 0xff) == SQLITE_ERROR)
                 refuse(std::string("its prefs table is not the game's: ") + sqlite3_errmsg(db_));
             fail("prepare");
         }
+    };
+    for (const auto& st : statements) prepare(st.stmt, st.sql);
+    // The same upsert for n keys at once: ?1 and ?2 the first key and its value, ?3 and ?4 the
+    // second, and so on.
+    for (std::size_t n = 2; n <= kMostKeysInOneStatement; ++n) {
+        std::string sql = "INSERT INTO prefs (key, value) VALUES ";
+        for (std::size_t i = 0; i < n; ++i)
+            sql += (i ? ", (?" : "(?") + std::to_string(2 * i + 1) + ", ?" + std::to_string(2 * i + 2) + ")";
+        sql += " ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+        prepare(&upserts_[n - 2], sql.c_str());
     }
 }
 
 SqlitePrefs::~SqlitePrefs() {
     for (sqlite3_stmt* s : {begin_, commit_, rollback_, wipe_, update_, upsert_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : upserts_) sqlite3_finalize(s);
     // No transaction is ever left open (flush commits or rolls back), so closing writes nothing
     // of ours; SQLite only checkpoints its log into the file.
     if (db_) sqlite3_close(db_);
@@ -409,6 +419,18 @@ bool SqlitePrefs::persist(const Pending& pending, std::string& error) {
     // Most flushes save one changed key: its write changes the file with a single statement, a
     // transaction of its own, all of it or nothing, so it needs no BEGIN and COMMIT around it.
     if (!pending.cleared && pending.changed.size() == 1) return write(*pending.changed[0]) || abandon();
+    // A few keys (the balance and the register's bills, say) go the same way, in one statement
+    // that writes them all: a transaction started and committed by statements of their own
+    // costs as much again as the writes.
+    if (!pending.cleared && pending.changed.size() <= kMostKeysInOneStatement) {
+        sqlite3_stmt* stmt = upserts_[pending.changed.size() - 2];
+        int param = 1;
+        for (const Entry* entry : pending.changed) {
+            sqlite3_bind_text(stmt, param++, entry->first.data(), static_cast<int>(entry->first.size()), SQLITE_STATIC);
+            sqlite3_bind_int(stmt, param++, entry->second.value);
+        }
+        return run(stmt, "write") || abandon();
+    }
 
     if (!run(begin_, "begin")) return abandon();
     if (pending.cleared && !run(wipe_, "clear")) return abandon();

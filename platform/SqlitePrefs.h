@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -111,6 +112,9 @@ private:
     sqlite3_stmt* wipe_ = nullptr;
     sqlite3_stmt* update_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    // upserts_[n - 2] writes n keys at once, for the flushes of a few keys (see persist).
+    static constexpr std::size_t kMostKeysInOneStatement = 8;
+    std::array<sqlite3_stmt*, kMostKeysInOneStatement - 1> upserts_{};
 };
 
 }  // namespace sp

@@ -245,13 +245,19 @@ TEST_F(SqlitePrefsTest, ClearIsDurableOnlyAtTheNextFlush) {
 
 TEST_F(SqlitePrefsTest, FailedFlushWritesNothingAndKeepsEverythingForTheRetry) {
     // A trigger fails the flush at its write of zz=3: a flush of that key alone, or one where it
-    // comes last, after a clear and another write.
+    // comes last, after a change of a stored key (with or without a clear before it).
     const struct {
         const char* name;
         std::function<void(PrefsStore&)> change;
         Entries retried;  // what the retry saves, with zz changed to 4 meanwhile
     } cases[] = {
         {"one key", [](PrefsStore& s) { s.setInt("zz", 3); }, {{"old", 1}, {"zz", 4}}},
+        {"two keys",
+         [](PrefsStore& s) {
+             s.setInt("old", 5);
+             s.setInt("zz", 3);
+         },
+         {{"old", 5}, {"zz", 4}}},
         {"a clear and two keys",
          [](PrefsStore& s) {
              s.clear();
