@@ -167,28 +167,33 @@ void CashRegister::EndInteraction(Character* character) {
 void CashRegister::Interaction() {
     // The cashier, when it is here, serves alone.
     Character* casier = nullptr;
-    for (const WeakRef<Character>& ref : Characters)
-        if (ref && ref->keepsRegisterAlone()) casier = ref.get();
+    bool anyone = false;
+    for (const WeakRef<Character>& ref : Characters) {
+        Character* c = ref.get();
+        if (!c) continue;
+        anyone = true;
+        if (c->keepsRegisterAlone()) casier = c;
+    }
     if (casier && !(Characters.size() == 1 && Characters.front().get() == casier)) {
         Characters.clear();
         Characters.emplace_back(casier);
     }
-    if (readyToServe()) serve();
-    invoke(interactionStep_, kServePeriod);
-}
-
-bool CashRegister::readyToServe() {
     // What the first server's turn looks at before it serves; nothing in between changes it, so
     // when it finds nothing to do, no turn does. Most steps end here: one more of them runs every
     // second for every customer who came while the cashier stayed.
-    if (std::none_of(Characters.begin(), Characters.end(), [](const WeakRef<Character>& c) { return bool(c); }))
-        return false;
-    return nextToServe() != nullptr;
+    if (anyone && nextToServe()) serve();
+    invoke(interactionStep_, kServePeriod);
 }
 
 Customer* CashRegister::nextToServe() {
-    // A customer destroyed under the queue would block it for good.
-    std::erase_if(Customers, [](const WeakRef<Customer>& c) { return !c; });
+    // A customer destroyed under the queue would block it for good. Customers die only with
+    // their objects, which the engine counts: the queue is searched for the dead when that count
+    // has moved since the last search (or, whatever the count says, when the first is dead).
+    const std::uint64_t destroyed = engine().objectsDestroyed();
+    if (destroyed != sweptAt_ || (!Customers.empty() && !Customers.front())) {
+        std::erase_if(Customers, [](const WeakRef<Customer>& c) { return !c; });
+        sweptAt_ = destroyed;
+    }
     if (Customers.empty()) return nullptr;
     Customer* c = Customers.front().get();
     // The first in line is looked at before the slots: most steps end on a customer still

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -101,10 +102,6 @@ public:
 private:
     /// The serving step (see the class comment), re-armed every second.
     void Interaction();
-    /// Whether the first server's turn of a serving step would serve: someone serves, and the
-    /// first customer in the queue stands idle with its items while a money slot is free. Drops
-    /// destroyed customers from the queue, as that turn does.
-    bool readyToServe();
     /// The first customer in the queue when it stands idle with its items and a money slot is
     /// free, else none. Drops destroyed customers from the queue first.
     Customer* nextToServe();
@@ -121,6 +118,8 @@ private:
 
     bool _loaded = false;  // the saved count has been read; saves may overwrite it from now on
     StepId interactionStep_;
+    // The engine's count of destroyed objects when the queue was last searched for the dead.
+    std::uint64_t sweptAt_ = ~std::uint64_t{0};
 };
 
 }  // namespace sp::game

@@ -234,6 +234,39 @@ TEST_F(CashRegisterTest, ServesOneIdleCustomerASecondAndTheQueueMovesUp) {
     EXPECT_NEAR(late->Target.z, 2.0f, 1e-4f);
 }
 
+TEST_F(CashRegisterTest, ACustomerDestroyedInTheQueueIsGoneFromItAtTheNextStep) {
+    // The first in line, or one further back: either way the next step serves the first one
+    // alive, and the one behind is sent to where the one now ahead of it stands.
+    for (const std::size_t gone : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE("destroyed: #" + std::to_string(gone));
+        CashRegister* reg = makeRegister(12);
+        // The desk was served before the queue formed: the register has looked at the queue.
+        Player* p = makePlayer();
+        reg->Interaction(p);
+        reg->EndInteraction(p);
+        std::vector<Customer*> queue;
+        for (int i = 0; i < 3; ++i) {
+            queue.push_back(shopper(ItemType::ComicBook, 1, 10, {5.0f + static_cast<float>(i), 0, 6}));
+            queueUp(reg, queue.back());
+        }
+        Customer* served = queue[gone == 0 ? 1 : 0];
+        const glm::vec3 ahead = at(served);
+        engine.destroy(queue[gone]->gameObject());
+        engine.step();
+
+        reg->Interaction(p);
+        ASSERT_EQ(reg->Customers.size(), 1u);
+        EXPECT_EQ(reg->Customers[0].get(), queue[2]);
+        EXPECT_EQ(bubble(served), "Happy");
+        EXPECT_EQ(queue[2]->Target, ahead);
+
+        engine.destroy(reg->gameObject());
+        for (Customer* c : {queue[(gone + 1) % 2], queue[2]}) engine.destroy(c->gameObject());
+        engine.destroy(p->gameObject());
+        engine.step();
+    }
+}
+
 TEST_F(CashRegisterTest, NobodyIsServedWhileTheFirstIsStillWalkingToItsSpot) {
     CashRegister* reg = makeRegister(12);
     Player* p = makePlayer();
