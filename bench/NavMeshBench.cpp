@@ -3,6 +3,8 @@
 // come round again and again: it looks for them once.)
 #include "platform/NavMesh.h"
 
+#include "../tests/platform/ShopNavLevel.h"
+
 #include <benchmark/benchmark.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
@@ -63,6 +65,18 @@ void BM_NavMeshBuildStore(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NavMeshBuildStore)->Unit(benchmark::kMillisecond);
+
+// The game's own store, built once at boot.
+void BM_NavMeshBuildShop(benchmark::State& state)
+{
+    const sp::NavBuildInput in = sp::testing_levels::shopLevel();
+    for (auto _ : state) {
+        std::string error;
+        auto mesh = sp::NavMesh::build(in, error);
+        benchmark::DoNotOptimize(mesh);
+    }
+}
+BENCHMARK(BM_NavMeshBuildShop)->Unit(benchmark::kMillisecond);
 
 // A rebuild as a purchase makes one: the same floors, one shelf popping up (half grown, then
 // full), through the cache the game keeps.

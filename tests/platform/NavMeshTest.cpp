@@ -1,5 +1,7 @@
 #include "platform/NavMesh.h"
 
+#include "ShopNavLevel.h"
+
 #include <gtest/gtest.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
@@ -7,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -339,6 +342,52 @@ TEST(NavMesh, BuildsThroughTheCacheMakeTheSameMesh)
         EXPECT_EQ(cache.reuses(), floorsReused);
         EXPECT_EQ(cache.reusedObstacles(), obstaclesReused);
         EXPECT_TRUE(tileBytes(*cached) == tileBytes(*plain)) << "the meshes differ";
+    }
+}
+
+// The meshes of a few levels, held as a hash of their tile data: the store itself, turned shelves,
+// floors at several heights (a step, a ledge, a deck with walkable floor under it) and a turned
+// floor. Any change to how a mesh is built that changes a byte of it shows here; the figures are
+// those of the build done with every step of the pipeline over every face of every box.
+TEST(NavMesh, KnownLevelsMakeTheMeshesTheyAlwaysMade)
+{
+    const auto hashOf = [](const NavMesh& mesh) {
+        const dtMeshTile* tile = mesh.detourMesh()->getTile(0);
+        std::uint64_t h = 14695981039346656037ull; // FNV-1a
+        for (int i = 0; i < tile->dataSize; ++i)
+            h = (h ^ tile->data[i]) * 1099511628211ull;
+        return h;
+    };
+    NavBuildInput shelves;
+    shelves.walkable = {floorBox(0, 0, 15, 20)};
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 5; ++col)
+            shelves.obstacles.push_back(standing(-10.0f + 5.0f * col, -14.0f + 7.0f * row, 1.5f,
+                                                 2, 0.5f, (row + col) % 3 == 0 ? 15.0f : 0.0f));
+    const NavBuildInput heights{
+        {floorBox(0, 0, 10, 8),
+         {glm::vec3(-5, 0.1f, -3), glm::vec3(2, 0.1f, 2), 0},   // a step up
+         {glm::vec3(5, 0.35f, -3), glm::vec3(2, 0.35f, 2), 0},  // a ledge too high to climb
+         {glm::vec3(0, 2.45f, 4), glm::vec3(6, 0.05f, 2), 0}},  // a deck, the floor under it
+        {standing(0, 0, 0.5f, 1, 0.5f), standing(5, -3, 0.4f, 0.5f, 0.4f)},
+        {}};
+    const NavBuildInput turned{{{glm::vec3(1, -0.05f, 2), glm::vec3(6, 0.05f, 4), 30}},
+                               {standing(1, 2, 1, 1, 0.3f, 75)},
+                               {}};
+    const struct {
+        const char* what;
+        NavBuildInput input;
+        std::uint64_t hash;
+    } cases[] = {
+        {"the store", testing_levels::shopLevel(), 3974175518242086752ull},
+        {"turned shelves", shelves, 10311869211339804650ull},
+        {"floors at several heights", heights, 8392389808260643004ull},
+        {"a turned floor", turned, 6880902456510109841ull},
+    };
+    for (const auto& c : cases) {
+        auto mesh = buildOrFail(c.input);
+        ASSERT_NE(mesh, nullptr) << c.what;
+        EXPECT_EQ(hashOf(*mesh), c.hash) << c.what;
     }
 }
 
