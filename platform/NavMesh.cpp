@@ -172,6 +172,56 @@ bool copyHeightfield(rcContext& ctx, const rcHeightfield& from, rcHeightfield& t
     return true;
 }
 
+// Recast's ledge filter looks at every walkable span and its four neighbour columns. On a level
+// of boxes nearly every walkable span is a floor with nothing above it, each neighbour column's
+// highest span ending at the same height. The filter never marks such a span: every neighbour
+// is a step of zero, and no gap under or between the neighbour's spans reaches above the floor,
+// so none counts. What it decides for a span reads only the heights of the others, never their
+// areas; so those spans are set aside as unwalkable while the filter runs, which then skips
+// them, and get their areas back afterwards: the same marks, made on the spans by an edge or a
+// step alone.
+void filterLedges(rcContext& ctx, int walkableHeight, int walkableClimb, rcHeightfield& hf)
+{
+    const int w = hf.width;
+    const int h = hf.height;
+    // Each column's highest span.
+    std::vector<rcSpan*> highest(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < highest.size(); ++i) {
+        rcSpan* s = hf.spans[i];
+        while (s && s->next)
+            s = s->next;
+        highest[i] = s;
+    }
+    struct SetAside {
+        rcSpan* span;
+        unsigned char area;
+    };
+    std::vector<SetAside> aside;
+    for (int z = 1; z + 1 < h; ++z)
+        for (int x = 1; x + 1 < w; ++x) {
+            const size_t i = static_cast<size_t>(x) + static_cast<size_t>(z) * w;
+            rcSpan* s = highest[i];
+            if (!s || s->area == RC_NULL_AREA)
+                continue;
+            const unsigned top = s->smax;
+            // The free height over the neighbours' highest spans must count as a gap.
+            if (0xffff - static_cast<int>(top) <= walkableHeight)
+                continue;
+            const rcSpan* left = highest[i - 1];
+            const rcSpan* right = highest[i + 1];
+            const rcSpan* back = highest[i - w];
+            const rcSpan* front = highest[i + w];
+            if (left && right && back && front && left->smax == top && right->smax == top &&
+                back->smax == top && front->smax == top) {
+                aside.push_back({s, static_cast<unsigned char>(s->area)});
+                s->area = RC_NULL_AREA;
+            }
+        }
+    rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, hf);
+    for (const SetAside& a : aside)
+        a.span->area = a.area;
+}
+
 std::string stepFailed(const char* step, const BuildContext& ctx)
 {
     std::string e = std::string(step) + " failed";
@@ -412,7 +462,7 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& input, std::string&
         return fail(stepFailed("rasterizing the obstacles", ctx));
     // No low-obstacle filter: with box geometry its only effect would be to make the tops of
     // low obstacles walkable, and obstacles are solid whatever their height.
-    rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *solid);
+    filterLedges(ctx, walkableHeight, walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, walkableHeight, *solid);
 
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
