@@ -9,6 +9,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -222,6 +223,148 @@ void filterLedges(rcContext& ctx, int walkableHeight, int walkableClimb, rcHeigh
         a.span->area = a.area;
 }
 
+// Rasterizing a flat triangle (the top or the bottom of a box: every corner at one height, as a
+// turn about the up axis keeps them) the way Recast's rasterizer does it, with less work. Recast
+// clips a triangle into rows along z, then each row into cells along x, and adds a span for each
+// cell left with a polygon of three corners or more, from the lowest corner to the highest. On a
+// flat triangle every clipped corner keeps its height (it is interpolated between equal ones),
+// so every span is the same; the rows need x and z only, and the cells x alone, since nothing
+// else decides which cells get a span. The clipping below is Recast's, operation for operation
+// on the coordinates it keeps, so it picks the same cells, in the same order.
+template <int Dims>
+void clipPolygon(const float* in, int count, float* below, int& belowCount, float* above,
+                 int& aboveCount, float offset, int axis)
+{
+    float d[12];
+    for (int i = 0; i < count; ++i)
+        d[i] = offset - in[i * Dims + axis];
+    int nb = 0;
+    int na = 0;
+    for (int a = 0, b = count - 1; a < count; b = a, ++a) {
+        if ((d[a] >= 0) != (d[b] >= 0)) {
+            // The edge crosses the line: its crossing goes to both sides.
+            const float s = d[b] / (d[b] - d[a]);
+            for (int k = 0; k < Dims; ++k)
+                below[nb * Dims + k] = in[b * Dims + k] + (in[a * Dims + k] - in[b * Dims + k]) * s;
+            for (int k = 0; k < Dims; ++k)
+                above[na * Dims + k] = below[nb * Dims + k];
+            ++nb;
+            ++na;
+            if (d[a] > 0) {
+                for (int k = 0; k < Dims; ++k)
+                    below[nb * Dims + k] = in[a * Dims + k];
+                ++nb;
+            } else if (d[a] < 0) {
+                for (int k = 0; k < Dims; ++k)
+                    above[na * Dims + k] = in[a * Dims + k];
+                ++na;
+            }
+        } else {
+            // A corner on the line goes to both sides.
+            if (d[a] >= 0) {
+                for (int k = 0; k < Dims; ++k)
+                    below[nb * Dims + k] = in[a * Dims + k];
+                ++nb;
+                if (d[a] != 0)
+                    continue;
+            }
+            for (int k = 0; k < Dims; ++k)
+                above[na * Dims + k] = in[a * Dims + k];
+            ++na;
+        }
+    }
+    belowCount = nb;
+    aboveCount = na;
+}
+
+bool rasterizeFlatTriangle(rcContext& ctx, const float* v0, const float* v1, const float* v2,
+                           unsigned char area, rcHeightfield& hf, float inverseCellSize,
+                           float inverseCellHeight, int mergeThreshold)
+{
+    const float* bmin = hf.bmin;
+    const float* bmax = hf.bmax;
+    const float cs = hf.cs;
+    const float y = v0[1];
+    const float lo[2] = {std::min({v0[0], v1[0], v2[0]}), std::min({v0[2], v1[2], v2[2]})};
+    const float hi[2] = {std::max({v0[0], v1[0], v2[0]}), std::max({v0[2], v1[2], v2[2]})};
+    if (!(lo[0] <= bmax[0] && hi[0] >= bmin[0] && y <= bmax[1] && y >= bmin[1] &&
+          lo[1] <= bmax[2] && hi[1] >= bmin[2]))
+        return true;
+
+    // The one span every cell gets, or none anywhere.
+    const float by = bmax[1] - bmin[1];
+    float spanMin = y - bmin[1];
+    float spanMax = y - bmin[1];
+    if (spanMax < 0.0f || spanMin > by)
+        return true;
+    if (spanMin < 0.0f)
+        spanMin = 0;
+    if (spanMax > by)
+        spanMax = by;
+    const auto smin = static_cast<unsigned short>(
+        rcClamp(static_cast<int>(std::floor(spanMin * inverseCellHeight)), 0, RC_SPAN_MAX_HEIGHT));
+    const auto smax = static_cast<unsigned short>(
+        rcClamp(static_cast<int>(std::ceil(spanMax * inverseCellHeight)), smin + 1, RC_SPAN_MAX_HEIGHT));
+
+    const int w = hf.width;
+    const int h = hf.height;
+    int z0 = static_cast<int>((lo[1] - bmin[2]) * inverseCellSize);
+    int z1 = static_cast<int>((hi[1] - bmin[2]) * inverseCellSize);
+    z0 = rcClamp(z0, -1, h - 1);
+    z1 = rcClamp(z1, 0, h - 1);
+
+    // Corners as (x, z) while cutting rows, x alone while cutting cells.
+    float bufA[12 * 2], bufB[12 * 2], bufRow[12 * 2];
+    float* rest = bufA;
+    float* spare = bufB;
+    const float* corners[3] = {v0, v1, v2};
+    for (int i = 0; i < 3; ++i) {
+        rest[2 * i] = corners[i][0];
+        rest[2 * i + 1] = corners[i][2];
+    }
+    int restCount = 3;
+    float rowX[12], cellX[12], rowRestA[12], rowRestB[12];
+    for (int z = z0; z <= z1; ++z) {
+        const float cellZ = bmin[2] + static_cast<float>(z) * cs;
+        int rowCount = 0;
+        clipPolygon<2>(rest, restCount, bufRow, rowCount, spare, restCount, cellZ + cs, 1);
+        std::swap(rest, spare);
+        if (rowCount < 3 || z < 0)
+            continue;
+        float minX = bufRow[0];
+        float maxX = bufRow[0];
+        for (int i = 0; i < rowCount; ++i) {
+            rowX[i] = bufRow[2 * i];
+            if (minX > rowX[i])
+                minX = rowX[i];
+            if (maxX < rowX[i])
+                maxX = rowX[i];
+        }
+        int x0 = static_cast<int>((minX - bmin[0]) * inverseCellSize);
+        int x1 = static_cast<int>((maxX - bmin[0]) * inverseCellSize);
+        if (x1 < 0 || x0 >= w)
+            continue;
+        x0 = rcClamp(x0, -1, w - 1);
+        x1 = rcClamp(x1, 0, w - 1);
+        const float* row = rowX;
+        float* rowRest = rowRestA;
+        float* rowSpare = rowRestB;
+        int count = rowCount;
+        for (int x = x0; x <= x1; ++x) {
+            const float cx = bmin[0] + static_cast<float>(x) * cs;
+            int cellCount = 0;
+            clipPolygon<1>(row, count, cellX, cellCount, rowRest, count, cx + cs, 0);
+            row = rowRest;
+            std::swap(rowRest, rowSpare);
+            if (cellCount < 3 || x < 0)
+                continue;
+            if (!rcAddSpan(&ctx, hf, x, z, smin, smax, area, mergeThreshold))
+                return false;
+        }
+    }
+    return true;
+}
+
 std::string stepFailed(const char* step, const BuildContext& ctx)
 {
     std::string e = std::string(step) + " failed";
@@ -231,6 +374,34 @@ std::string stepFailed(const char* step, const BuildContext& ctx)
 }
 
 } // namespace
+
+namespace navdetail {
+
+bool rasterizeTriangles(rcContext& ctx, const float* verts, const int* tris,
+                        const unsigned char* areas, int count, rcHeightfield& hf, int mergeThreshold)
+{
+    const float inverseCellSize = 1.0f / hf.cs;
+    const float inverseCellHeight = 1.0f / hf.ch;
+    // Far from the origin the clipping's sums could overflow; Recast's own way is taken there.
+    constexpr float kFar = 1e18f;
+    const bool near = std::abs(hf.bmin[0]) < kFar && std::abs(hf.bmin[1]) < kFar &&
+                      std::abs(hf.bmin[2]) < kFar && std::abs(hf.bmax[0]) < kFar &&
+                      std::abs(hf.bmax[1]) < kFar && std::abs(hf.bmax[2]) < kFar;
+    for (int i = 0; i < count; ++i) {
+        const float* v0 = &verts[tris[3 * i] * 3];
+        const float* v1 = &verts[tris[3 * i + 1] * 3];
+        const float* v2 = &verts[tris[3 * i + 2] * 3];
+        const bool flat = near && sameBits(v0[1], v1[1]) && sameBits(v0[1], v2[1]);
+        const bool ok = flat ? rasterizeFlatTriangle(ctx, v0, v1, v2, areas[i], hf, inverseCellSize,
+                                                     inverseCellHeight, mergeThreshold)
+                             : rcRasterizeTriangle(&ctx, v0, v1, v2, areas[i], hf, mergeThreshold);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace navdetail
 
 struct NavBuildCache::Impl {
     // What the voxels were made from.
@@ -407,9 +578,9 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& input, std::string&
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
     const auto rasterizeObstacles = [&](size_t from, size_t to) {
         const int first = floorTris + 12 * static_cast<int>(from);
-        return rcRasterizeTriangles(&ctx, geo.verts.data(), geo.vertCount(),
-                                    geo.tris.data() + 3 * first, geo.areas.data() + first,
-                                    12 * static_cast<int>(to - from), *solid, walkableClimb);
+        return navdetail::rasterizeTriangles(ctx, geo.verts.data(), geo.tris.data() + 3 * first,
+                                  geo.areas.data() + first, 12 * static_cast<int>(to - from),
+                                  *solid, walkableClimb);
     };
     const size_t obstacles = input.obstacles.size();
     size_t done = 0; // obstacles in solid so far
@@ -439,8 +610,8 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& input, std::string&
         if (!solid || !rcCreateHeightfield(&ctx, *solid, width, height, &bmin.x, &bmax.x,
                                            s.cellSize, s.cellHeight))
             return fail(stepFailed("creating the heightfield", ctx));
-        if (!rcRasterizeTriangles(&ctx, geo.verts.data(), geo.vertCount(), geo.tris.data(),
-                                  geo.areas.data(), floorTris, *solid, walkableClimb))
+        if (!navdetail::rasterizeTriangles(ctx, geo.verts.data(), geo.tris.data(), geo.areas.data(),
+                                floorTris, *solid, walkableClimb))
             return fail(stepFailed("rasterizing the floors", ctx));
         if (cache) {
             NavBuildCache::Impl& c = *cache->impl_;

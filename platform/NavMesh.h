@@ -8,6 +8,8 @@
 #include <vector>
 
 class dtNavMesh;
+class rcContext;
+struct rcHeightfield;
 
 namespace sp {
 
@@ -136,5 +138,14 @@ private:
     explicit NavMesh(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+namespace navdetail {
+/// Recast's rcRasterizeTriangles (triangles as indices into verts, one area each), with a
+/// shorter way for flat triangles, such as the top and bottom of a box: the same spans, added in
+/// the same order. Used by NavMesh::build; here for its test.
+bool rasterizeTriangles(rcContext& ctx, const float* verts, const int* tris,
+                        const unsigned char* areas, int count, rcHeightfield& hf,
+                        int mergeThreshold);
+} // namespace navdetail
 
 } // namespace sp

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/Recast.h>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -342,6 +343,109 @@ TEST(NavMesh, BuildsThroughTheCacheMakeTheSameMesh)
         EXPECT_EQ(cache.reuses(), floorsReused);
         EXPECT_EQ(cache.reusedObstacles(), obstaclesReused);
         EXPECT_TRUE(tileBytes(*cached) == tileBytes(*plain)) << "the meshes differ";
+    }
+}
+
+// The rasterizer's way with flat triangles puts down the spans Recast's own puts down, in every
+// column, areas included: edges on the cell lines, turned edges, triangles past the bounds or
+// smaller than a cell, slivers, heights at and past the bounds, and flat triangles over and
+// under sloped ones (which go Recast's way), whose order decides the areas of merged spans.
+TEST(NavMesh, FlatTrianglesRasterizeAsRecastRasterizesThem)
+{
+    struct Soup {
+        std::vector<float> verts;
+        std::vector<int> tris;
+        std::vector<unsigned char> areas;
+        void add(glm::vec3 a, glm::vec3 b, glm::vec3 c, unsigned char area)
+        {
+            for (const glm::vec3& v : {a, b, c}) {
+                tris.push_back(static_cast<int>(verts.size() / 3));
+                verts.insert(verts.end(), {v.x, v.y, v.z});
+            }
+            areas.push_back(area);
+        }
+        // A flat rectangle of two triangles, turned about its centre.
+        void rect(glm::vec3 c, float hx, float hz, float yaw, unsigned char area)
+        {
+            const glm::quat q = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
+            const glm::vec3 p[4] = {c + q * glm::vec3(-hx, 0, -hz), c + q * glm::vec3(hx, 0, -hz),
+                                    c + q * glm::vec3(hx, 0, hz), c + q * glm::vec3(-hx, 0, hz)};
+            add(p[0], p[1], p[2], area);
+            add(p[0], p[2], p[3], area);
+        }
+    };
+    const unsigned char walk = RC_WALKABLE_AREA;
+    const unsigned char none = RC_NULL_AREA;
+    Soup onLines, turned, past, tiny, slivers, heights, stacked, grid;
+    onLines.rect({0, 0.5f, 0}, 1, 1, 0, walk);
+    onLines.rect({0.05f, 0.3f, -0.35f}, 0.25f, 0.45f, 0, none);
+    turned.rect({0.13f, 0.2f, -0.4f}, 1.1f, 0.6f, 30, walk);
+    turned.rect({-0.5f, 0.2f, 0.7f}, 0.7f, 0.7f, 45, walk);
+    past.rect({-1.9f, 0, 1.8f}, 0.6f, 0.5f, 10, walk);
+    past.rect({2.2f, 0, -2.1f}, 0.5f, 0.4f, 0, walk);
+    tiny.add({0.31f, 0, 0.32f}, {0.33f, 0, 0.36f}, {0.38f, 0, 0.33f}, walk);
+    tiny.add({0.4f, 0, 0.4f}, {0.45f, 0, 0.4f}, {0.4f, 0, 0.45f}, walk);
+    slivers.add({-1, 0.1f, -1}, {0, 0.1f, 0}, {1, 0.1f, 1}, walk);
+    slivers.add({-1, 0.1f, 0.5f}, {1, 0.1f, 0.5f}, {1, 0.1f, 0.5000001f}, walk);
+    slivers.add({0.5f, 0.1f, -1}, {0.5f, 0.1f, 1}, {0.5f, 0.1f, 1}, walk);
+    for (const float y : {-1.0f, -1.5f, 3.0f, 3.5f, 2.95f, -0.96f})
+        heights.rect({0.2f * y, y, -0.1f}, 0.5f, 0.3f, 20, walk);
+    stacked.rect({0, 0, 0}, 1.5f, 1.5f, 0, walk);
+    stacked.add({-1, -0.5f, -1}, {1, 1.5f, -1}, {0, 0.8f, 1}, none);
+    stacked.rect({0.3f, 0.2f, 0.1f}, 0.8f, 0.5f, 15, none);
+    stacked.rect({0.3f, 0.25f, 0.1f}, 0.4f, 0.9f, 0, walk);
+    stacked.add({-1.2f, 0.3f, 0.4f}, {0.2f, 0.3f, 0.4f}, {-1.2f, 2.6f, 1.4f}, none);
+    stacked.rect({-0.4f, 2.0f, 0.6f}, 0.9f, 0.9f, 5, walk);
+    // Corners on a 5 cm lattice, half of them on the cell lines.
+    unsigned seed = 12345;
+    const auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+    };
+    for (int i = 0; i < 300; ++i) {
+        const float y = 0.05f * static_cast<float>(next(40) - 10);
+        glm::vec3 c[3];
+        for (glm::vec3& v : c)
+            v = {0.05f * static_cast<float>(next(90) - 45), y, 0.05f * static_cast<float>(next(90) - 45)};
+        grid.add(c[0], c[1], c[2], next(2) ? walk : none);
+    }
+    const struct {
+        const char* what;
+        const Soup& soup;
+    } cases[] = {
+        {"edges on the cell lines", onLines}, {"turned edges", turned},
+        {"past the bounds", past},           {"smaller than a cell", tiny},
+        {"slivers", slivers},                {"heights at and past the bounds", heights},
+        {"over and under sloped triangles", stacked}, {"corners on a lattice", grid},
+    };
+    const float bmin[3] = {-2, -1, -2};
+    const float bmax[3] = {2, 3, 2};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rcContext ctx(false);
+        rcHeightfield* ours = rcAllocHeightfield();
+        rcHeightfield* recast = rcAllocHeightfield();
+        ASSERT_TRUE(rcCreateHeightfield(&ctx, *ours, 40, 40, bmin, bmax, 0.1f, 0.1f));
+        ASSERT_TRUE(rcCreateHeightfield(&ctx, *recast, 40, 40, bmin, bmax, 0.1f, 0.1f));
+        const Soup& t = c.soup;
+        const int count = static_cast<int>(t.areas.size());
+        ASSERT_TRUE(navdetail::rasterizeTriangles(ctx, t.verts.data(), t.tris.data(),
+                                                  t.areas.data(), count, *ours, 3));
+        ASSERT_TRUE(rcRasterizeTriangles(&ctx, t.verts.data(), static_cast<int>(t.verts.size() / 3),
+                                         t.tris.data(), t.areas.data(), count, *recast, 3));
+        int spans = 0;
+        for (int i = 0; i < 40 * 40; ++i) {
+            const rcSpan* a = ours->spans[i];
+            const rcSpan* b = recast->spans[i];
+            for (; a && b; a = a->next, b = b->next, ++spans)
+                ASSERT_TRUE(a->smin == b->smin && a->smax == b->smax && a->area == b->area)
+                    << "column " << i << ": " << a->smin << "-" << a->smax << " area " << a->area
+                    << ", Recast " << b->smin << "-" << b->smax << " area " << b->area;
+            ASSERT_TRUE(!a && !b) << "column " << i << " holds another number of spans";
+        }
+        EXPECT_GT(spans, 0);
+        rcFreeHeightField(ours);
+        rcFreeHeightField(recast);
     }
 }
 
