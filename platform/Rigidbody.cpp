@@ -17,8 +17,10 @@ void Rigidbody::movePosition(const glm::vec3& p) {
 
 glm::vec3 Rigidbody::nextPosition() const {
     // A body that cannot move (none yet, switched off, or held in place) stays where it is.
+    // Most asks come with no move pending: that is looked at first.
+    if (!hasPendingHeight_) return position();
     const bool free = body_ && isActiveAndEnabled() && (constraints & (FreezePositionX | FreezePositionZ)) == 0;
-    if (!hasPendingHeight_ || !free) return position();
+    if (!free) return position();
     return {pendingPlace_.x, pendingHeight_, pendingPlace_.y};
 }
 
