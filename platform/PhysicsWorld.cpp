@@ -120,6 +120,9 @@ struct PhysicsWorld::Impl {
         uint16 solidLayers = 0, allLayers = 0;  // of its shapes
         uint16 reach = 0;                       // the layers its shapes meet
         float minRadius = 0;                    // of its solid shapes
+        // peopledLayers as of treeStamp peopledStamp (0: not worked out yet).
+        std::uint32_t peopledStamp = 0;
+        uint16 peopled = 0;
         // Static shapes whose boxes meet nearbyBox, as of static epoch nearbyEpoch (0: none yet).
         b2AABB nearbyBox{b2Vec2(0, 0), b2Vec2(0, 0)};
         std::uint32_t nearbyEpoch = 0;
@@ -312,13 +315,16 @@ struct PhysicsWorld::Impl {
     // register moves its volume every step; the rest of the store keeps its caches.
     void staticWorldChanged(const b2AABB& box) {
         const b2AABB reach = grow(box, kTouchSlop);
+        // A bill flying to the register comes here at every step, after the first of its moves
+        // listed everyone: only the caches are left to look at then.
+        const bool listed = awakeAllDirty;
         for (BodyId id : awake) {
             Body& c = bodies[slotOf(id)];
             if (b2TestOverlap(c.nearbyBox, reach)) {
                 c.nearbyEpoch = 0;
                 c.settled = false;
             }
-            markDirty(c, id);
+            if (!listed) markDirty(c, id);
         }
         awakeAllDirty = true;
         if (parked.empty() || !b2TestOverlap(parkedBox, reach)) return;
@@ -465,6 +471,7 @@ struct PhysicsWorld::Impl {
         if (s.proxy != b2_nullNode) return;
         s.proxy = trees[s.layer].CreateProxy(circleBox(centreOf(c, s), s.radius), reinterpret_cast<void*>(uintptr_t{id}));
         ++treeShapes[s.layer];
+        ++treeStamp;
     }
 
     void removeProxy(Shape& s) {
@@ -474,6 +481,7 @@ struct PhysicsWorld::Impl {
         } else {
             trees[s.layer].DestroyProxy(s.proxy);
             --treeShapes[s.layer];
+            ++treeStamp;
         }
         s.proxy = b2_nullNode;
     }
@@ -499,6 +507,7 @@ struct PhysicsWorld::Impl {
         const auto use = static_cast<uint16>(reachOf(characterLayers) & characterLayers);
         if (use == treeLayers) return;
         treeLayers = use;
+        ++treeStamp;
         for (BodyId id : characters) {
             const Body& c = bodies[slotOf(id)];
             for (ShapeId sid : c.shapes) {
@@ -581,7 +590,7 @@ struct PhysicsWorld::Impl {
 
     // Appends the shapes that are not static and not cached, which `box` may meet: of rigid
     // bodies that move, and of other characters while characters can meet characters.
-    void others(const Body& c, BodyId self, const b2AABB& box, std::vector<ShapeId>& out) {
+    void others(Body& c, BodyId self, const b2AABB& box, std::vector<ShapeId>& out) {
         if (rigidMovers > 0) {
             Collector collect(out);
             world.QueryAABB(&collect, box);
@@ -646,10 +655,19 @@ struct PhysicsWorld::Impl {
     // Whether a character's contacts depend on its own place and the static shapes alone: no
     // rigid body moves, and the character trees it searches hold no shape but its own (the
     // player, alone on a layer the crowd ignores, searches its own tree only).
-    bool standsAlone(const Body& c) const { return rigidMovers == 0 && !peopledLayers(c); }
+    bool standsAlone(Body& c) { return rigidMovers == 0 && !peopledLayers(c); }
 
     // The layers a character meets whose character trees hold shapes other than its own.
-    unsigned peopledLayers(const Body& c) const {
+    // Worked out again only after a character tree gained or lost a shape, or the layers a
+    // character meets changed (treeStamp): most steps see the same trees as the step before.
+    unsigned peopledLayers(Body& c) {
+        if (c.peopledStamp != treeStamp) {
+            c.peopled = static_cast<uint16>(countPeopledLayers(c));
+            c.peopledStamp = treeStamp;
+        }
+        return c.peopled;
+    }
+    unsigned countPeopledLayers(const Body& c) const {
         unsigned layers = 0;
         for (unsigned m = c.reach & treeLayers; m; m &= m - 1) {
             const int layer = __builtin_ctz(m);
@@ -760,6 +778,7 @@ struct PhysicsWorld::Impl {
             c.minRadius = std::min(c.minRadius, s.radius);
         }
         c.reach = reachOf(c.allLayers);
+        c.peopledStamp = 0;
     }
 
     void unlink(ShapeId a, ShapeId b) {
@@ -839,6 +858,8 @@ struct PhysicsWorld::Impl {
     uint16 characterLayers = 0;  // layers that character shapes have been on
     uint16 treeLayers = 0;       // layers whose trees are kept: those character shapes may meet
     std::uint32_t staticEpoch = 1;
+    // Moves on every change to the character trees' contents or use (see peopledLayers).
+    std::uint32_t treeStamp = 1;
     std::vector<ShapeId> scratch, hits, solids, found;  // reused by every character each step
 };
 
@@ -1105,6 +1126,7 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
     for (BodyId id : w.characters) {
         Impl::Body& c = w.bodies[slotOf(id)];
         c.reach = w.reachOf(c.allLayers);
+        c.peopledStamp = 0;
     }
     w.updateTreeUse();
     w.staticWorldChanged();

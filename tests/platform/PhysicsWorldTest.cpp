@@ -555,6 +555,30 @@ TEST_F(PhysicsWorldTest, CharactersStopAgainstOneAnotherAndPushNothing) {
     }
 }
 
+// A character walking alone on its layer searches no character tree; one switched on in its way,
+// then off again, is met and then passed through, at once.
+TEST_F(PhysicsWorldTest, AWalkerAloneOnItsLayerMeetsWhoIsSwitchedOnInItsWay) {
+    kind = BodyKind::Character;
+    const BodyId hero = character({-3, 0}, kHeroUser);
+    const BodyId other = character({0, 0}, kOtherUser);
+    world.setEnabled(other, false);
+    auto walkOn = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            world.moveTo(hero, world.position(hero) + glm::vec2(0.1f, 0));
+            world.step(kDt);
+        }
+    };
+    walkOn(5);  // alone for a while
+    world.setEnabled(other, true);
+    walkOn(20);
+    EXPECT_NEAR(world.position(hero).x, -2 * kRadius, 1e-3f);
+    EXPECT_EQ(drain(), (Events{"collision 2 3"}));
+    world.setEnabled(other, false);
+    walkOn(20);
+    EXPECT_NEAR(world.position(hero).x, 1.4f, 1e-3f);
+    EXPECT_EQ(drain(), Events{});
+}
+
 // Layers 1 and 2 ignore each other; everything else meets. Changing the pairing takes effect at
 // the next step, with the leave of a trigger the pair no longer reaches.
 // A standing character that may meet other characters is brought up to date in its turn, in
