@@ -57,6 +57,7 @@ BodyId PhysicsSystem::ensureBody(Rigidbody& rb) {
                           : onlyCircles(*rb.gameObject(), rb) ? BodyKind::Character
                                                                 : BodyKind::Dynamic;
     rb.body_ = world_.createBody(kind, {p.x, p.z}, 0.0f);
+    rb.character_ = kind == BodyKind::Character;
     world_.setEnabled(rb.body_, false);  // enabled by its onEnable
     world_.setDamping(rb.body_, kPushDamping);
     rb.synced_ = {p.x, p.z};
@@ -179,6 +180,7 @@ void PhysicsSystem::destroyCollider(Collider& c) {
 void PhysicsSystem::moveBody(Rigidbody& rb, float x, float z) {
     if (!rb.body_) return;
     world_.moveTo(rb.body_, {x, z});
+    rb.moveSent_ = true;
 }
 
 void PhysicsSystem::freezeBody(Rigidbody& rb) {
@@ -205,8 +207,10 @@ void PhysicsSystem::step(double dt) {
     // Game code may have moved objects directly since the last step: teleport their bodies.
     for (Rigidbody* rb : active_) {
         const glm::vec3 p = rb->gameObject()->position();
-        if (std::abs(p.x - rb->synced_.x) > kSyncEpsilon || std::abs(p.z - rb->synced_.y) > kSyncEpsilon)
+        if (std::abs(p.x - rb->synced_.x) > kSyncEpsilon || std::abs(p.z - rb->synced_.y) > kSyncEpsilon) {
             world_.setTransform(rb->body_, {p.x, p.z}, 0.0f);
+            rb->teleported_ = true;
+        }
     }
     if (!movedStatics_.empty()) {
         // Swapped with a list kept for it, so neither is made anew each step something moves.
@@ -222,6 +226,10 @@ void PhysicsSystem::step(double dt) {
 
     // The objects take the bodies' new places; height is the object's own (or a move's).
     for (Rigidbody* rb : active_) {
+        // A character goes only where its moves and teleports put it: one that had neither since
+        // the last step (most of a crowd standing in line) is where it was, with nothing to take.
+        if (rb->character_ && !rb->hasPendingHeight_ && !rb->moveSent_ && !rb->teleported_) continue;
+        rb->moveSent_ = rb->teleported_ = false;
         const glm::vec2 q = world_.position(rb->body_);
         if (q == rb->synced_ && !rb->hasPendingHeight_) continue;  // nothing moved it
         GameObject* o = rb->gameObject();

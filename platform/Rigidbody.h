@@ -54,6 +54,10 @@ private:
     bool hasPendingHeight_ = false;  // a move is pending (its height applies with it)
     float pendingHeight_ = 0;
     glm::vec2 pendingPlace_{0.0f};  // the pending move's place in the plane
+    bool character_ = false;     // its body is a character (see BodyKind::Character)
+    // Since the last step: a move was handed to its body, or the body was teleported to its object.
+    bool moveSent_ = false;
+    bool teleported_ = false;
 };
 
 }  // namespace sp

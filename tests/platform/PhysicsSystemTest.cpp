@@ -7,6 +7,7 @@
 
 #include "platform/Collider.h"
 #include "platform/Engine.h"
+#include "platform/PhysicsSystem.h"
 #include "platform/Rigidbody.h"
 
 using namespace sp;
@@ -109,6 +110,34 @@ TEST(PhysicsSystemTest, MovePositionArrivesWithinTheStepAndPushesDieOut) {
     const float later = bumped->position().x;
     w.engine.runFor(1.0);
     EXPECT_NEAR(bumped->position().x, later, 1e-3f);
+}
+
+// An object and its character body agree after every step, however it was moved: by its moves,
+// by game code, or by a move handed over before it was switched off and on again in one frame
+// (the move still applies).
+TEST(PhysicsSystemTest, ACharactersObjectIsWhereItsBodyIsAfterEachStep) {
+    World w;
+    GameObject* walker = w.makeBody("Walker", {0, 0, 0});
+    auto* rb = walker->getComponent<Rigidbody>();
+    const PhysicsWorld& world = w.engine.physics().world();
+    auto agree = [&](const char* after) {
+        const glm::vec2 body = world.position(rb->bodyId());
+        EXPECT_EQ(glm::vec2(walker->position().x, walker->position().z), body) << after;
+    };
+    w.engine.step(0.02);
+    w.walk(walker, {1, 0, 0}, 5, 0.2);
+    agree("walking");
+    walker->setPosition({-4, 0, 1});
+    w.engine.step(0.02);
+    w.engine.step(0.02);
+    agree("put elsewhere, standing");
+    rb->movePosition({-3, 0, 1});
+    rb->setEnabled(false);
+    rb->setEnabled(true);
+    w.engine.step(0.02);
+    agree("a move handed over, then off and on");
+    w.engine.step(0.02);
+    agree("standing again");
 }
 
 TEST(PhysicsSystemTest, BodyPushedIntoASolidBoxStaysOutsideAndSlidesAlongIt) {
