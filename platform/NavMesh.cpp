@@ -1,6 +1,7 @@
 #include "platform/NavMesh.h"
 
 #include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -444,6 +446,52 @@ NavBuildCache::~NavBuildCache() = default;
 int NavBuildCache::reuses() const { return impl_->reuses; }
 int NavBuildCache::reusedObstacles() const { return impl_->reusedObstacles; }
 
+namespace {
+
+// Detour's nearest-polygon search, which stops weighing polygons once one is at distance zero:
+// the polygons come in the order of Detour's own walk, and a later one replaces the nearest so
+// far only when strictly nearer, which none can be then. The same polygon and point as
+// dtNavMeshQuery::findNearestPoly, without the closest-point work on the ones after it.
+class NearestPolyQuery : public dtPolyQuery {
+public:
+    NearestPolyQuery(const dtNavMeshQuery& query, const float* center) : query_(query), center_(center) {}
+
+    void process(const dtMeshTile* tile, dtPoly** /*polys*/, dtPolyRef* refs, int count) override
+    {
+        for (int i = 0; i < count && nearestDistanceSqr_ > 0; ++i) {
+            float closest[3];
+            bool over = false;
+            query_.closestPointOnPoly(refs[i], center_, closest, &over);
+            float diff[3];
+            dtVsub(diff, center_, closest);
+            float d;
+            if (over) {
+                d = dtAbs(diff[1]) - tile->header->walkableClimb;
+                d = d > 0 ? d * d : 0;
+            } else {
+                d = dtVlenSqr(diff);
+            }
+            if (d < nearestDistanceSqr_) {
+                dtVcopy(nearest, closest);
+                nearestDistanceSqr_ = d;
+                ref = refs[i];
+                overPoly = over;
+            }
+        }
+    }
+
+    dtPolyRef ref = 0;
+    float nearest[3] = {};
+    bool overPoly = false;
+
+private:
+    const dtNavMeshQuery& query_;
+    const float* center_;
+    float nearestDistanceSqr_ = FLT_MAX;
+};
+
+} // namespace
+
 struct NavMesh::Impl {
     std::unique_ptr<dtNavMesh, DtMeshDeleter> mesh;
     std::unique_ptr<dtNavMeshQuery, DtQueryDeleter> query;
@@ -499,18 +547,30 @@ struct NavMesh::Impl {
         static constexpr float kNarrowReaches[] = {0.1f, 0.6f};
         for (const float reach : kNarrowReaches) {
             const glm::vec3 extents(reach, kSearchExtents.y, reach);
-            ref = 0;
             bool over = false;
-            const dtStatus st =
-                query->findNearestPoly(&p.x, &extents.x, &allAreas, &ref, onMesh, &over);
             // Nine tenths of the reach: a wide margin over the rounding of the distances.
             const float sure = 0.9f * reach;
-            if (dtStatusSucceed(st) && ref != 0 && searchDistanceSqr(p, onMesh, over) < sure * sure)
+            if (nearestWithin(p, extents, ref, onMesh, over) &&
+                searchDistanceSqr(p, onMesh, over) < sure * sure)
                 return true;
         }
+        bool over = false;
+        return nearestWithin(p, kSearchExtents, ref, onMesh, over);
+    }
+
+    // What dtNavMeshQuery::findNearestPoly answers for a box of these half extents around p:
+    // false (and ref 0) when no polygon is in it.
+    bool nearestWithin(glm::vec3 p, glm::vec3 extents, dtPolyRef& ref, float* onMesh,
+                       bool& over) const
+    {
         ref = 0;
-        const dtStatus st = query->findNearestPoly(&p.x, &kSearchExtents.x, &allAreas, &ref, onMesh);
-        return dtStatusSucceed(st) && ref != 0;
+        NearestPolyQuery q(*query, &p.x);
+        if (dtStatusFailed(query->queryPolygons(&p.x, &extents.x, &allAreas, &q)) || q.ref == 0)
+            return false;
+        ref = q.ref;
+        dtVcopy(onMesh, q.nearest);
+        over = q.overPoly;
+        return true;
     }
 
     // The distance (squared) the nearest-polygon search gives the point q found on a polygon.
