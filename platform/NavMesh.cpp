@@ -279,6 +279,103 @@ void clipPolygon(const float* in, int count, float* below, int& belowCount, floa
     aboveCount = na;
 }
 
+// One row of a flat triangle cut into cells along x, as Recast cuts it: a cell gets the span when
+// the piece of the row in it has three corners or more. A cut leaves the rest of the row with two
+// corners of its own on the cut line and the row's corners past it. While every corner of the
+// row left is past the next cut line, that cut only moves those two along: the piece has them,
+// the two new ones and nothing else, so it gets the span. Those cells are taken in one go, without
+// cutting. What the cuts would have made of the two corners only ever decides which side of a
+// later cut line they are on, and that is the near side by most of a cell (the rounding of a cut
+// is far smaller than a cell near the origin: `steady`), so they are put on the last cut line
+// instead, and the cutting goes on from there as Recast's does.
+bool rasterizeRow(rcContext& ctx, rcHeightfield& hf, const float* rowX, int rowCount, int x0,
+                  int x1, int z, unsigned short smin, unsigned short smax, unsigned char area,
+                  int mergeThreshold, bool steady)
+{
+    const float* bmin = hf.bmin;
+    const float cs = hf.cs;
+    // The rest of the row: x of each corner, and whether a cut made it.
+    float bufA[12], bufB[12];
+    bool cutA[12], cutB[12];
+    float* rest = bufA;
+    bool* restCut = cutA;
+    float* next = bufB;
+    bool* nextCut = cutB;
+    int count = rowCount;
+    for (int i = 0; i < count; ++i) {
+        rest[i] = rowX[i];
+        restCut[i] = false;
+    }
+    for (int x = x0; x <= x1; ++x) {
+        const float offset = bmin[0] + static_cast<float>(x) * cs + cs;
+        if (steady) {
+            bool madeByCut = false;
+            bool rowCorner = false;
+            float nearest = std::numeric_limits<float>::max();
+            for (int i = 0; i < count; ++i) {
+                if (restCut[i]) {
+                    madeByCut = true;
+                } else {
+                    rowCorner = true;
+                    nearest = std::min(nearest, rest[i]);
+                }
+            }
+            if (madeByCut && rowCorner && nearest > offset) {
+                float last = offset;
+                for (; x <= x1; ++x) {
+                    const float o = bmin[0] + static_cast<float>(x) * cs + cs;
+                    if (!(nearest > o))
+                        break;
+                    if (x >= 0 && !rcAddSpan(&ctx, hf, x, z, smin, smax, area, mergeThreshold))
+                        return false;
+                    last = o;
+                }
+                for (int i = 0; i < count; ++i)
+                    if (restCut[i])
+                        rest[i] = last;
+                --x; // the loop's step brings it to the first column left to cut
+                continue;
+            }
+        }
+        // Recast's cut, on x alone (see clipPolygon), keeping track of the corners it makes.
+        float d[12];
+        for (int i = 0; i < count; ++i)
+            d[i] = offset - rest[i];
+        int piece = 0;
+        int nextCount = 0;
+        for (int a = 0, b = count - 1; a < count; b = a, ++a) {
+            if ((d[a] >= 0) != (d[b] >= 0)) {
+                const float t = d[b] / (d[b] - d[a]);
+                next[nextCount] = rest[b] + (rest[a] - rest[b]) * t;
+                nextCut[nextCount++] = true;
+                ++piece;
+                if (d[a] > 0) {
+                    ++piece;
+                } else if (d[a] < 0) {
+                    next[nextCount] = rest[a];
+                    nextCut[nextCount++] = restCut[a];
+                }
+            } else {
+                if (d[a] >= 0) {
+                    ++piece;
+                    if (d[a] != 0)
+                        continue;
+                }
+                next[nextCount] = rest[a];
+                nextCut[nextCount++] = restCut[a];
+            }
+        }
+        std::swap(rest, next);
+        std::swap(restCut, nextCut);
+        count = nextCount;
+        if (piece < 3 || x < 0)
+            continue;
+        if (!rcAddSpan(&ctx, hf, x, z, smin, smax, area, mergeThreshold))
+            return false;
+    }
+    return true;
+}
+
 bool rasterizeFlatTriangle(rcContext& ctx, const float* v0, const float* v1, const float* v2,
                            unsigned char area, rcHeightfield& hf, float inverseCellSize,
                            float inverseCellHeight, int mergeThreshold)
@@ -325,7 +422,13 @@ bool rasterizeFlatTriangle(rcContext& ctx, const float* v0, const float* v1, con
         rest[2 * i + 1] = corners[i][2];
     }
     int restCount = 3;
-    float rowX[12], cellX[12], rowRestA[12], rowRestB[12];
+    // Near enough to the origin for the rounding of a cut to stay far below a cell (see
+    // rasterizeRow), the triangle's corners and the heightfield's bounds alike.
+    float far = 0;
+    for (const float v : {v0[0], v0[2], v1[0], v1[2], v2[0], v2[2], bmin[0], bmin[2], bmax[0], bmax[2]})
+        far = std::max(far, std::abs(v));
+    const bool steady = far < cs * 4096;
+    float rowX[12];
     for (int z = z0; z <= z1; ++z) {
         const float cellZ = bmin[2] + static_cast<float>(z) * cs;
         int rowCount = 0;
@@ -348,21 +451,9 @@ bool rasterizeFlatTriangle(rcContext& ctx, const float* v0, const float* v1, con
             continue;
         x0 = rcClamp(x0, -1, w - 1);
         x1 = rcClamp(x1, 0, w - 1);
-        const float* row = rowX;
-        float* rowRest = rowRestA;
-        float* rowSpare = rowRestB;
-        int count = rowCount;
-        for (int x = x0; x <= x1; ++x) {
-            const float cx = bmin[0] + static_cast<float>(x) * cs;
-            int cellCount = 0;
-            clipPolygon<1>(row, count, cellX, cellCount, rowRest, count, cx + cs, 0);
-            row = rowRest;
-            std::swap(rowRest, rowSpare);
-            if (cellCount < 3 || x < 0)
-                continue;
-            if (!rcAddSpan(&ctx, hf, x, z, smin, smax, area, mergeThreshold))
-                return false;
-        }
+        if (!rasterizeRow(ctx, hf, rowX, rowCount, x0, x1, z, smin, smax, area, mergeThreshold,
+                          steady))
+            return false;
     }
     return true;
 }
