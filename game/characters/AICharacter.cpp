@@ -21,7 +21,7 @@ bool AICharacter::CheckInput() {
     // the physics step that follows, and judging by the old place arrives a step late.
     const Rigidbody* body = Body.get();
     const glm::vec3 p = body ? body->nextPosition() : obj->position();
-    return !(std::abs(p.x - Target.x) < 0.1f && std::abs(p.z - Target.z) < 0.1f);
+    return awayFrom(p);
 }
 
 std::shared_ptr<CharacterMainBaseState> AICharacter::walkState() { return CharacterStateFactory::AIMoveState(); }

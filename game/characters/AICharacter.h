@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "game/characters/Character.h"
 
 namespace sp::game {
@@ -15,8 +17,13 @@ public:
     void awake() override;
 
     /// True while 0.1 or more from Target on x or z (height ignored), judged by where the body is
-    /// headed when a move of this physics step is still to land.
-    bool CheckInput() override;
+    /// headed when a move of this physics step is still to land. Final: the walk judges its
+    /// arrival by the same rule (awayFrom) from the place its move has just sent the body to.
+    bool CheckInput() final;
+    /// Whether a body headed to `p` is 0.1 or more from Target on x or z.
+    bool awayFrom(const glm::vec3& p) const {
+        return !(std::abs(p.x - Target.x) < 0.1f && std::abs(p.z - Target.z) < 0.1f);
+    }
     /// Path following (AIMoveState) towards Target.
     std::shared_ptr<CharacterMainBaseState> walkState() override;
     /// Stores both, then raises OnTargetChanged.

@@ -22,6 +22,7 @@ void AIMoveCommand::ExecuteIn() {
 }
 
 void AIMoveCommand::Execute() {
+    _moved = false;
     Rigidbody* body = _body.get();
     if (!body || _path.status != NavPathStatus::Complete) return;
     if (_currentCornerIndex >= static_cast<int>(_path.corners.size())) return;
@@ -45,6 +46,8 @@ void AIMoveCommand::Execute() {
     // The move lands in the physics step that follows: judge the corner by where it puts the
     // body, or every corner is overshot by a step.
     const glm::vec3 now = body->nextPosition();
+    _headedTo = now;
+    _moved = true;
     if (std::abs(now.x - c.x) < 0.1f && std::abs(now.z - c.z) < 0.1f) ++_currentCornerIndex;
 }
 

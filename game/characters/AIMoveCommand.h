@@ -27,6 +27,12 @@ public:
 
     /// The path asked for by ExecuteIn (Invalid, with no corners, before that).
     const NavPath& path() const { return _path; }
+    /// Where the last Execute sent `body`: its Rigidbody::nextPosition right after the move.
+    /// None when that Execute left the body alone (no body, no complete path, the last corner
+    /// passed) or when `body` is not the one it walks.
+    const glm::vec3* headedTo(const Rigidbody* body) const {
+        return _moved && body && body == _body.get() ? &_headedTo : nullptr;
+    }
 
 private:
     glm::vec3 _destination;
@@ -35,6 +41,8 @@ private:
     WeakRef<Rigidbody> _body;
     NavPath _path;
     int _currentCornerIndex = 0;
+    glm::vec3 _headedTo{0.0f};
+    bool _moved = false;  ///< the last Execute moved the body (and _headedTo is where to)
 };
 
 }  // namespace sp::game

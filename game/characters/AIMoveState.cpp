@@ -21,6 +21,7 @@ void AIMoveState::EnterState(ManagerBase* managerBase) {
     ai->SetAnimState(AnimationParameters::Move, true);
     _moveCommand = MoveCommandFactory::CreateAIMoveCommand(ai->Body, ai->Target, static_cast<float>(ai->MoveSpeed),
                                                            ai->LookAtTarget);
+    _walk = dynamic_cast<AIMoveCommand*>(_moveCommand.get());
     _moveCommand->ExecuteIn();
 }
 
@@ -28,7 +29,9 @@ void AIMoveState::UpdateState() {
     AICharacter* ai = _aiCharacter.get();
     if (!ai || !_moveCommand) return;
     _moveCommand->Execute();
-    if (ai->CheckInput()) return;
+    // The walk has just asked where its move sends the body: CheckInput would ask again.
+    const glm::vec3* headed = _walk ? _walk->headedTo(ai->Body.get()) : nullptr;
+    if (headed ? ai->awayFrom(*headed) : ai->CheckInput()) return;
 
     bool atExit = false;
     if (GameManager* gm = GameManager::Instance(ai->engine()))
@@ -47,8 +50,7 @@ void AIMoveState::UpdateState() {
 }
 
 const NavPath* AIMoveState::path() const {
-    const auto* walk = dynamic_cast<const AIMoveCommand*>(_moveCommand.get());
-    return walk ? &walk->path() : nullptr;
+    return _walk ? &_walk->path() : nullptr;
 }
 
 void AIMoveState::ExitState() {

@@ -9,6 +9,7 @@
 namespace sp::game {
 
 class AICharacter;
+class AIMoveCommand;
 
 /// An AI character walking to its Target along one navigation path (asked for once, on entry).
 /// On arrival (within 0.1 on x and z) it goes back to its pool if the target is the store's
@@ -30,6 +31,7 @@ public:
 private:
     WeakRef<AICharacter> _aiCharacter;
     std::unique_ptr<ICommand> _moveCommand;
+    AIMoveCommand* _walk = nullptr;  ///< _moveCommand as the walk it is (the factory makes one)
 };
 
 }  // namespace sp::game
