@@ -581,12 +581,75 @@ private:
     float nearestDistanceSqr_ = FLT_MAX;
 };
 
+// Which leaves of a tile's bounding-volume tree overlap each square of a coarse grid over the
+// tile, in the tree's order, in the tree's own quantized units. A search box within one square
+// needs only that square's leaves: the leaves the tree walk would find, met in the same order,
+// without walking the tree from its root for each search.
+class LeafGrid {
+public:
+    static constexpr int kShift = 5; // squares of 32 quantized units (3.2 m at a 0.1 m cell)
+
+    void build(const dtMeshTile& tile)
+    {
+        const dtMeshHeader& h = *tile.header;
+        if (!tile.bvTree)
+            return;
+        int maxX = 0;
+        int maxZ = 0;
+        for (int i = 0; i < h.bvNodeCount; ++i) {
+            maxX = std::max(maxX, static_cast<int>(tile.bvTree[i].bmax[0]));
+            maxZ = std::max(maxZ, static_cast<int>(tile.bvTree[i].bmax[2]));
+        }
+        width_ = (maxX >> kShift) + 1;
+        depth_ = (maxZ >> kShift) + 1;
+        std::vector<int> counts(static_cast<size_t>(width_) * depth_ + 1, 0);
+        const auto eachSquare = [&](const dtBVNode& n, auto&& f) {
+            for (int z = n.bmin[2] >> kShift; z <= n.bmax[2] >> kShift; ++z)
+                for (int x = n.bmin[0] >> kShift; x <= n.bmax[0] >> kShift; ++x)
+                    f(x + z * width_);
+        };
+        for (int i = 0; i < h.bvNodeCount; ++i)
+            if (tile.bvTree[i].i >= 0)
+                eachSquare(tile.bvTree[i], [&](int s) { ++counts[s + 1]; });
+        for (size_t s = 1; s < counts.size(); ++s)
+            counts[s] += counts[s - 1];
+        first_ = counts;
+        leaves_.resize(static_cast<size_t>(counts.back()));
+        for (int i = 0; i < h.bvNodeCount; ++i)
+            if (tile.bvTree[i].i >= 0)
+                eachSquare(tile.bvTree[i], [&](int s) { leaves_[counts[s]++] = i; });
+    }
+
+    // The leaves (node indices) of the square holding the quantized box, or false when the box
+    // is not within one square.
+    bool square(const unsigned short* qmin, const unsigned short* qmax, const int*& begin,
+                const int*& end) const
+    {
+        const int x = qmin[0] >> kShift;
+        const int z = qmin[2] >> kShift;
+        if (first_.empty() || x != qmax[0] >> kShift || z != qmax[2] >> kShift || x >= width_ ||
+            z >= depth_)
+            return false;
+        const size_t s = static_cast<size_t>(x + z * width_);
+        begin = leaves_.data() + first_[s];
+        end = leaves_.data() + first_[s + 1];
+        return true;
+    }
+
+private:
+    int width_ = 0;
+    int depth_ = 0;
+    std::vector<int> first_;  // square s holds leaves_[first_[s]] up to leaves_[first_[s + 1]]
+    std::vector<int> leaves_;
+};
+
 } // namespace
 
 struct NavMesh::Impl {
     std::unique_ptr<dtNavMesh, DtMeshDeleter> mesh;
     std::unique_ptr<dtNavMeshQuery, DtQueryDeleter> query;
     dtQueryFilter allAreas; // default filter: every polygon with a flag, every area cost 1
+    LeafGrid grid; // the tile's tree leaves by squares, for the nearest-polygon searches
     int polygonCount = 0;
     // Scratch for queries; reused so a query allocates only its result.
     mutable std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
@@ -656,12 +719,79 @@ struct NavMesh::Impl {
     {
         ref = 0;
         NearestPolyQuery q(*query, &p.x);
-        if (dtStatusFailed(query->queryPolygons(&p.x, &extents.x, &allAreas, &q)) || q.ref == 0)
+        if (dtStatusFailed(queryPolygons(&p.x, &extents.x, q)) || q.ref == 0)
             return false;
         ref = q.ref;
         dtVcopy(onMesh, q.nearest);
         over = q.overPoly;
         return true;
+    }
+
+    // dtNavMeshQuery::queryPolygons over all areas on this mesh of one tile: the same polygons,
+    // in the same batches, found in the leaf grid when the box is within one of its squares.
+    dtStatus queryPolygons(const float* center, const float* halfExtents, dtPolyQuery& q) const
+    {
+        if (!dtVisfinite(center) || !dtVisfinite(halfExtents))
+            return DT_FAILURE | DT_INVALID_PARAM;
+        float qmin[3];
+        float qmax[3];
+        dtVsub(qmin, center, halfExtents);
+        dtVadd(qmax, center, halfExtents);
+        // Detour asks the tiles at the places the box touches on the tile grid.
+        const dtNavMesh& nav = *mesh;
+        const dtMeshTile* tile = nav.getTile(0);
+        const dtMeshHeader& h = *tile->header;
+        int minx = 0, miny = 0, maxx = 0, maxy = 0;
+        nav.calcTileLoc(qmin, &minx, &miny);
+        nav.calcTileLoc(qmax, &maxx, &maxy);
+        if (h.x < minx || h.x > maxx || h.y < miny || h.y > maxy)
+            return DT_SUCCESS;
+        // The box in the tree's units, as Detour's walk takes it.
+        const float* tbmin = h.bmin;
+        const float* tbmax = h.bmax;
+        const float qfac = h.bvQuantFactor;
+        const float minX = dtClamp(qmin[0], tbmin[0], tbmax[0]) - tbmin[0];
+        const float minY = dtClamp(qmin[1], tbmin[1], tbmax[1]) - tbmin[1];
+        const float minZ = dtClamp(qmin[2], tbmin[2], tbmax[2]) - tbmin[2];
+        const float maxX = dtClamp(qmax[0], tbmin[0], tbmax[0]) - tbmin[0];
+        const float maxY = dtClamp(qmax[1], tbmin[1], tbmax[1]) - tbmin[1];
+        const float maxZ = dtClamp(qmax[2], tbmin[2], tbmax[2]) - tbmin[2];
+        unsigned short bmin[3];
+        unsigned short bmax[3];
+        bmin[0] = static_cast<unsigned short>(qfac * minX) & 0xfffe;
+        bmin[1] = static_cast<unsigned short>(qfac * minY) & 0xfffe;
+        bmin[2] = static_cast<unsigned short>(qfac * minZ) & 0xfffe;
+        bmax[0] = static_cast<unsigned short>(qfac * maxX + 1) | 1;
+        bmax[1] = static_cast<unsigned short>(qfac * maxY + 1) | 1;
+        bmax[2] = static_cast<unsigned short>(qfac * maxZ + 1) | 1;
+        const int* leaf = nullptr;
+        const int* end = nullptr;
+        if (!grid.square(bmin, bmax, leaf, end))
+            return query->queryPolygons(center, halfExtents, &allAreas, &q);
+        constexpr int kBatch = 32; // Detour's
+        dtPolyRef refs[kBatch];
+        dtPoly* polys[kBatch];
+        int n = 0;
+        const dtPolyRef base = nav.getPolyRefBase(tile);
+        for (; leaf != end; ++leaf) {
+            const dtBVNode& node = tile->bvTree[*leaf];
+            if (!dtOverlapQuantBounds(bmin, bmax, node.bmin, node.bmax))
+                continue;
+            // The filter's test (Detour's own is not in its header).
+            const unsigned short flags = tile->polys[node.i].flags;
+            if ((flags & allAreas.getIncludeFlags()) == 0 || (flags & allAreas.getExcludeFlags()) != 0)
+                continue;
+            const dtPolyRef ref = base | static_cast<dtPolyRef>(node.i);
+            refs[n] = ref;
+            polys[n] = &tile->polys[node.i];
+            if (++n == kBatch) {
+                q.process(tile, polys, refs, n);
+                n = 0;
+            }
+        }
+        if (n > 0)
+            q.process(tile, polys, refs, n);
+        return DT_SUCCESS;
     }
 
     // The distance (squared) the nearest-polygon search gives the point q found on a polygon.
@@ -866,6 +996,7 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavBuildInput& input, std::string&
     impl->allAreas.setIncludeFlags(0xffff);
     impl->allAreas.setExcludeFlags(0);
     impl->polygonCount = pmesh->npolys;
+    impl->grid.build(*std::as_const(*impl->mesh).getTile(0));
     impl->walkableClimb = std::as_const(*impl->mesh).getTile(0)->header->walkableClimb;
     return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
 }
