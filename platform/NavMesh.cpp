@@ -200,6 +200,7 @@ void filterLedges(rcContext& ctx, int walkableHeight, int walkableClimb, rcHeigh
         unsigned char area;
     };
     std::vector<SetAside> aside;
+    aside.reserve(highest.size()); // at most one a column; growing it cost more than the filter
     for (int z = 1; z + 1 < h; ++z)
         for (int x = 1; x + 1 < w; ++x) {
             const size_t i = static_cast<size_t>(x) + static_cast<size_t>(z) * w;
