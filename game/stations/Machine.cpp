@@ -222,10 +222,17 @@ void Machine::PassiveInteraction() {
 
 void Machine::InvokeInteraction() {
     if (CurrentState == InteractableState::Active) {
-        // A copy: handing an item over runs the character's handlers.
-        const std::vector<WeakRef<Character>> inside = _characters;
-        for (const WeakRef<Character>& ref : inside) {
-            Character* c = ref.get();
+        // A copy: handing an item over runs the character's handlers. Plain pointers are enough:
+        // nobody is destroyed while a pass runs (destruction waits for the end of the frame),
+        // and those already gone when it begins read as none here. The list is kept from pass
+        // to pass; a pass that a handler starts inside another makes its own.
+        std::vector<Character*> nested;
+        std::vector<Character*>& inside = _inPass ? nested : _passInside;
+        const bool outermost = !_inPass;
+        _inPass = true;
+        inside.clear();
+        for (const WeakRef<Character>& ref : _characters) inside.push_back(ref.get());
+        for (Character* c : inside) {
             if (!c) continue;
             if (!Items.empty() && TakesItem(*c, Type)) {
                 Item* top = Items.back().get();
@@ -238,6 +245,7 @@ void Machine::InvokeInteraction() {
                 }
             }
         }
+        if (outermost) _inPass = false;
     }
     invoke(interactionStep_, _removeItemDuration);
 }

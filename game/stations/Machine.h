@@ -116,6 +116,8 @@ private:
     ScopedSubscription _stateSub;  ///< the game-state broadcast, from the first frame to quit
     bool _loaded = false;     // the saved state has been read; saves may overwrite it from now on
     bool _restoring = false;  // inside the load: nothing is saved before its end
+    std::vector<Character*> _passInside;  // who a hand-over pass visits (see InvokeInteraction)
+    bool _inPass = false;
     StepId interactionStep_, produceStep_;
 };
 
