@@ -21,13 +21,22 @@ namespace {
 
 const glm::quat kNoRotation(1.0f, 0.0f, 0.0f, 0.0f);
 
-void collectPoolables(GameObject& obj, std::vector<WeakRef<Component>>& out) {
-    for (auto& c : obj.components())
-        if (dynamic_cast<IPoolable*>(c.get())) out.emplace_back(c.get());
-    for (GameObject* ch : obj.children()) collectPoolables(*ch, out);
+}  // namespace
+
+IPoolable* ObjectPoolingManager::poolableOf(Component& c) {
+    const std::type_info* cls = &typeid(c);
+    for (const auto& [known, poolable] : _poolableClasses)
+        if (known == cls) return poolable ? dynamic_cast<IPoolable*>(&c) : nullptr;
+    IPoolable* p = dynamic_cast<IPoolable*>(&c);
+    _poolableClasses.emplace_back(cls, p != nullptr);
+    return p;
 }
 
-}  // namespace
+void ObjectPoolingManager::collectPoolables(GameObject& obj, std::vector<std::pair<WeakRef<Component>, IPoolable*>>& out) {
+    for (auto& c : obj.components())
+        if (IPoolable* p = poolableOf(*c)) out.emplace_back(c.get(), p);
+    for (GameObject* ch : obj.children()) collectPoolables(*ch, out);
+}
 
 ObjectPoolingManager::ObjectPoolingManager() = default;
 
@@ -231,10 +240,10 @@ void ObjectPoolingManager::ReturnObjectToPool(GameObject* obj) {
     // Nothing of the last use may reach the next user: a jump still in the air would land the
     // object on its old owner after it has been handed to a new one.
     engine().stopActivity(*obj);
-    std::vector<WeakRef<Component>> parts;
+    std::vector<std::pair<WeakRef<Component>, IPoolable*>> parts;
     collectPoolables(*obj, parts);
-    for (const WeakRef<Component>& part : parts)
-        if (auto* p = dynamic_cast<IPoolable*>(part.get())) p->ResetForPool();
+    for (const auto& [part, p] : parts)
+        if (part) p->ResetForPool();
     obj->setRotation(kNoRotation);
     obj->setActive(false);
 }

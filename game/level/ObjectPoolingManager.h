@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "game/characters/ItemType.h"
@@ -11,12 +13,14 @@
 #include "platform/WeakRef.h"
 
 namespace sp {
+class Component;
 class GameObject;
 }
 
 namespace sp::game {
 
 class AICharacter;
+class IPoolable;
 class Casier;
 class ComicBook;
 class Customer;
@@ -119,6 +123,16 @@ private:
     T* handOut(const std::shared_ptr<const Prefab>& tmpl, GameObject* parent, std::vector<WeakRef<T>>& pool,
                bool& reused);
     const std::shared_ptr<const Prefab>* randomCustomerTemplate();
+    /// The pooled piece that `c` is, if its class is one (IPoolable).
+    IPoolable* poolableOf(Component& c);
+    /// The pooled pieces of `obj` and of everything under it, in tree order.
+    void collectPoolables(GameObject& obj, std::vector<std::pair<WeakRef<Component>, IPoolable*>>& out);
+
+    // For each class of component met in objects taken back, whether it is a pooled piece. The
+    // cast across to the interface searches the class's whole hierarchy, and thousands of
+    // objects an hour come back, made of the same few classes; a class never changes its bases,
+    // so an answer never goes stale.
+    std::vector<std::pair<const std::type_info*, bool>> _poolableClasses;
 
     /// The Items templates as switched-off copies (under "ItemTemplates"), in Items order.
     std::vector<WeakRef<Item>> _itemTemplates;
