@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include <glm/gtc/constants.hpp>
 
@@ -155,13 +157,27 @@ void GameObject::markTreeStale(std::uint8_t what) {
 
 namespace {
 
+std::uint32_t bitsOf(float c) {
+    std::uint32_t u;
+    std::memcpy(&u, &c, sizeof u);
+    return u;
+}
+
 /// Whether turning `v` by no rotation (w 1, the rest zeros of either sign) gives `v` back bit for
 /// bit: the product adds zeros to each component, which changes only a negative zero (and NaNs
 /// and infinities come out as NaNs).
+/// Read from the bits, without a branch per component: asked for on most position reads and
+/// writes under a plain parent.
 bool keptByNoTurn(const glm::vec3& v) {
-    for (const float c : {v.x, v.y, v.z})
-        if (!std::isfinite(c) || (c == 0.0f && std::signbit(c))) return false;
-    return true;
+    constexpr std::uint32_t kExponent = 0x7f800000u;     // all ones: an infinity or a NaN
+    constexpr std::uint32_t kNegativeZero = 0x80000000u;
+    const std::uint32_t x = bitsOf(v.x);
+    const std::uint32_t y = bitsOf(v.y);
+    const std::uint32_t z = bitsOf(v.z);
+    const bool special = ((x & kExponent) == kExponent) | ((y & kExponent) == kExponent) |
+                         ((z & kExponent) == kExponent);
+    const bool negativeZero = (x == kNegativeZero) | (y == kNegativeZero) | (z == kNegativeZero);
+    return !(special | negativeZero);
 }
 
 thread_local std::vector<const GameObject*> staleChain;
