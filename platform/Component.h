@@ -131,6 +131,7 @@ private:
     bool live_ = false;       // onEnable called and onDisable not yet
     bool destroyed_ = false;  // onDestroy called
     std::uint8_t frameHooks_ = 0xFF;  // FrameHook bits of what the class overrides
+    std::uint64_t order_ = 0;         // place in scene order: drawn as it joins the live scene
 };
 
 /// The per-frame hooks a component class overrides, so the engine calls only those: a

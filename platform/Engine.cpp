@@ -43,9 +43,9 @@ Engine::~Engine() {
     components_.clear();
     ++componentsVersion_;
     ++componentChanges_;
-    fixedUpdates_.clear();
-    updates_.clear();
-    lateUpdates_.clear();
+    fixedUpdates_.live.clear();
+    updates_.live.clear();
+    lateUpdates_.live.clear();
     objects_.clear();
 }
 
@@ -122,10 +122,40 @@ void Engine::discardStaged(const std::vector<GameObject*>& roots) {
 
 void Engine::registerComponent(Component* c) {
     components_.push_back(c);
+    c->order_ = nextOrder_++;
     ++componentChanges_;
-    if (c->frameHooks_ & HookFixedUpdate) fixedUpdates_.push_back(c);
-    if (c->frameHooks_ & HookUpdate) updates_.push_back(c);
-    if (c->frameHooks_ & HookLateUpdate) lateUpdates_.push_back(c);
+}
+
+void Engine::insertHook(HookList& list, Component* c) {
+    auto at = std::lower_bound(list.live.begin(), list.live.end(), c->order_,
+                               [](const Component* a, std::uint64_t order) { return a->order_ < order; });
+    const auto index = static_cast<std::size_t>(at - list.live.begin());
+    list.live.insert(at, c);
+    // In front of the one being called: that one moved up. Behind it: the pass comes to it.
+    if (list.passing && index <= list.cursor) ++list.cursor;
+}
+
+void Engine::removeHook(HookList& list, Component* c) {
+    auto at = std::lower_bound(list.live.begin(), list.live.end(), c->order_,
+                               [](const Component* a, std::uint64_t order) { return a->order_ < order; });
+    if (at == list.live.end() || *at != c) return;
+    const auto index = static_cast<std::size_t>(at - list.live.begin());
+    list.live.erase(at);
+    // The one being called, or one before it: the next one moved down to where the pass is
+    // (wrapping below zero is fine: the pass steps forward before it reads).
+    if (list.passing && index <= list.cursor) --list.cursor;
+}
+
+void Engine::joinHookLists(Component* c) {
+    if (c->frameHooks_ & HookFixedUpdate) insertHook(fixedUpdates_, c);
+    if (c->frameHooks_ & HookUpdate) insertHook(updates_, c);
+    if (c->frameHooks_ & HookLateUpdate) insertHook(lateUpdates_, c);
+}
+
+void Engine::leaveHookLists(Component* c) {
+    if (c->frameHooks_ & HookFixedUpdate) removeHook(fixedUpdates_, c);
+    if (c->frameHooks_ & HookUpdate) removeHook(updates_, c);
+    if (c->frameHooks_ & HookLateUpdate) removeHook(lateUpdates_, c);
 }
 
 void Engine::activateTree(GameObject* obj) {
@@ -160,6 +190,7 @@ void Engine::wakeAndEnable(Component* c) {
 void Engine::enableComponent(Component* c) {
     if (c->live_ || c->destroyed_ || !c->awoken_) return;
     c->live_ = true;
+    joinHookLists(c);
     if (!c->started_ && !c->startQueued_) {
         c->startQueued_ = true;
         startQueue_.push_back(c);
@@ -170,6 +201,7 @@ void Engine::enableComponent(Component* c) {
 void Engine::disableComponent(Component* c) {
     if (!c->live_) return;
     c->live_ = false;
+    leaveHookLists(c);
     c->onDisable();
 }
 
@@ -254,8 +286,15 @@ void Engine::destroyNow(const std::vector<GameObject*>& roots) {
     objectsDestroyed_ += all.size();
     routines_.killOrphans();  // their components are gone: free the frames now
     const std::size_t listed = components_.size();
-    for (auto* list : {&components_, &fixedUpdates_, &updates_, &lateUpdates_})
-        std::erase_if(*list, [&](Component* c) { return c && gone.count(c); });
+    std::erase_if(components_, [&](Component* c) { return c && gone.count(c); });
+    // Switched off above, so out of the hook lists already, unless an onDisable switched one of
+    // its own tree on again.
+    for (auto* o : all)
+        for (auto& c : o->components_)
+            if (c->live_) {
+                c->live_ = false;
+                leaveHookLists(c.get());
+            }
     // The searches' lists that had seen every component lose the same ones, in the same order;
     // the others are made again at their next search.
     for (TypeCache& cache : typeCaches_)
@@ -343,12 +382,15 @@ void Engine::runStarts() {
     startQueue_.clear();
 }
 
-void Engine::forEachLive(const std::vector<Component*>& list, void (Component::*hook)()) {
-    const std::size_t n = list.size();  // components added during the pass wait
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (c && c->live_ && c->started_) (c->*hook)();
+void Engine::forEachLive(HookList& list, void (Component::*hook)()) {
+    // Components that join during the pass are not started yet (starts run at the frame's
+    // beginning): the pass passes them by.
+    list.passing = true;
+    for (list.cursor = 0; list.cursor < list.live.size(); ++list.cursor) {
+        Component* c = list.live[list.cursor];
+        if (c->started_) (c->*hook)();
     }
+    list.passing = false;
 }
 
 void Engine::step(double dt) {

@@ -157,7 +157,22 @@ private:
     void destroyNow(const std::vector<GameObject*>& roots);
     void destroyPending();
     void retryFailedFlush();
-    void forEachLive(const std::vector<Component*>& list, void (Component::*hook)());
+    // The live components with one frame hook, in scene order (their order_): a pass visits
+    // only these, so the pooled and the switched-off cost nothing per frame. A component joins
+    // the lists it has hooks for when it goes live (onEnable) and leaves them when it stops
+    // (onDisable). A hook that switches others on or off mid-pass moves the pass's cursor with
+    // the list, so the pass visits what a pass over every component would have: the ones live
+    // when it comes to them, started, in scene order.
+    struct HookList {
+        std::vector<Component*> live;
+        std::size_t cursor = 0;  // during a pass: the index of the component being called
+        bool passing = false;
+    };
+    void forEachLive(HookList& list, void (Component::*hook)());
+    void joinHookLists(Component* c);
+    void leaveHookLists(Component* c);
+    static void insertHook(HookList& list, Component* c);
+    static void removeHook(HookList& list, Component* c);
 
     Clock clock_;
     int targetFrameRate_ = -1;
@@ -170,8 +185,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // every object, creation order
     std::vector<GameObject*> rootOrder_;                // live roots, scene order
     std::vector<Component*> components_;                // live components, scene order (may hold nulls)
-    // The live components with each frame hook, scene order: only these are visited per frame.
-    std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
+    HookList fixedUpdates_, updates_, lateUpdates_;
+    std::uint64_t nextOrder_ = 0;  // the scene order number the next registered component gets
     std::vector<Component*> startQueue_;
     std::vector<GameObject*> destroyQueue_;
     struct DelayedDestroy {

@@ -118,6 +118,51 @@ TEST_F(EngineTest, DisabledComponentGetsNoFrameHooksAndStartsWhenEnabled) {
     EXPECT_EQ(take(), (std::vector<std::string>{"X:enable", "X:start", "X:update", "X:late"}));
 }
 
+// Runs a script of its own in its update, then notes the update.
+class Scripted : public Component {
+public:
+    void update() override {
+        if (script) script();
+        gLog->push_back(gameObject()->name() + ":update");
+    }
+    std::function<void()> script;
+};
+
+// A pass visits the components live when it comes to them, in scene order, however hooks before
+// them switch others (or themselves) on and off, and a component switched on again takes its
+// place in scene order, not the end of the line.
+TEST_F(EngineTest, HooksSwitchedOnAndOffMidPassKeepSceneOrder) {
+    std::vector<Scripted*> s;
+    for (const char* name : {"A", "B", "C", "D", "E", "F"})
+        s.push_back(engine.createObject(name)->addComponent<Scripted>());
+    Scripted *a = s[0], *b = s[1], *c = s[2], *d = s[3], *e = s[4];
+    engine.step(0.005);  // all started
+    take();
+    b->setEnabled(false);
+    e->setEnabled(false);
+    a->script = [&] {
+        b->setEnabled(true);   // behind: runs in this pass
+        c->setEnabled(false);  // behind: does not
+    };
+    d->script = [&] {
+        d->setEnabled(false);  // itself: the next one is not skipped
+        a->setEnabled(false);  // in front: the pass does not slip back
+        a->setEnabled(true);   // nor run it twice
+        e->setEnabled(true);
+    };
+    engine.step(0.005);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A:update", "B:update", "D:update", "E:update", "F:update"}));
+
+    a->script = nullptr;
+    d->script = nullptr;
+    d->setEnabled(true);
+    c->setEnabled(true);
+    engine.findByName("B")->setActive(false);
+    engine.findByName("B")->setActive(true);
+    engine.step(0.005);
+    EXPECT_EQ(take(), (std::vector<std::string>{"A:update", "B:update", "C:update", "D:update", "E:update", "F:update"}));
+}
+
 TEST_F(EngineTest, DestroyedTargetReadsAsNoneAfterTheFrame) {
     GameObject* o = engine.createObject("Target");
     auto* r = o->addComponent<Recorder>();
