@@ -138,17 +138,20 @@ void GameObject::markTreeStale(std::uint8_t what) {
     // The caller has seen at least one of `what` fresh here.
     if (what & kPositionStale) positionStale_ = true;
     if (what & kFrameStale) frameStale_ = true;
-    if (children_.empty()) {  // the common case, a leaf: no walk to set up
-        notifyWatchers();
-        return;
-    }
     // Below: every position, and every frame too when this frame changed. A child that has all
     // of that stale already has it stale all the way down.
     const bool frames = (what & kFrameStale) != 0;
+    const auto staleAlready = [frames](const GameObject& c) { return c.positionStale_ && (!frames || c.frameStale_); };
+    // The common cases, a leaf or an object whose children nobody read since the last change (a
+    // walking character's, moved at every physics step): no walk to set up.
+    if (std::all_of(children_.begin(), children_.end(), [&](const GameObject* c) { return staleAlready(*c); })) {
+        notifyWatchers();
+        return;
+    }
     // Each object is told when it is taken off the walk's list, so the physics hears of them in
     // the walk's order, last child first.
-    walkTree(*this, [](GameObject& o) { o.notifyWatchers(); }, [frames](GameObject& c) {
-        if (c.positionStale_ && (!frames || c.frameStale_)) return false;
+    walkTree(*this, [](GameObject& o) { o.notifyWatchers(); }, [frames, staleAlready](GameObject& c) {
+        if (staleAlready(c)) return false;
         c.positionStale_ = true;
         if (frames) c.frameStale_ = true;
         return true;
