@@ -11,7 +11,9 @@ Engine& Component::engine() const { return object_->engine(); }
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (!object_ || !object_->activeInHierarchy()) return;
+    if (!object_) return;
+    ++engine().switchesFlipped_;
+    if (!object_->activeInHierarchy()) return;
     if (on) engine().enableComponent(this);
     else engine().disableComponent(this);
 }

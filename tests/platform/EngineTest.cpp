@@ -439,6 +439,62 @@ TEST_F(EngineTest, AHierarchyStampMovesWithEveryChangeOfActivityOrParentsAbove) 
     for (const GameObject* o : all) EXPECT_GT(fresh->hierarchyStamp(), o->hierarchyStamp());
 }
 
+// Whoever keeps what it saw of the scene while the count of shown changes stays must never hold
+// a reading the scene would no longer give: which objects live, whether each is active, under
+// which objects, and whether each component is active and enabled.
+TEST_F(EngineTest, TheCountOfShownChangesMovesWithEverythingThatChangesWhatIsShown) {
+    GameObject* a = engine.createObject("A");
+    GameObject* b = engine.createObject("B", a);
+    GameObject* c = engine.createObject("C", b);
+    GameObject* d = engine.createObject("D");
+    Recorder* onB = b->addComponent<Recorder>();
+    Recorder* onC = c->addComponent<Recorder>();
+    engine.step();
+
+    const auto read = [&] {
+        std::string out;
+        for (const GameObject* o : engine.roots()) {
+            std::vector<const GameObject*> todo{o};
+            while (!todo.empty()) {
+                const GameObject* x = todo.back();
+                todo.pop_back();
+                out += x->name() + (x->activeInHierarchy() ? "+" : "-") + "<" + (x->parent() ? x->parent()->name() : "") + " ";
+                for (const auto& comp : x->components()) out += comp->isActiveAndEnabled() ? "[on] " : "[off] ";
+                for (const GameObject* ch : x->children()) todo.push_back(ch);
+            }
+        }
+        return out;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+        bool kept;  // nothing it does changes what is shown
+    };
+    const Change changes[] = {
+        {"a move, a turn and a step", [&] { b->setLocalPosition({1, 2, 3}); a->setRotation(glm::quat(0, 0, 1, 0)); engine.step(); }, true},
+        {"a component switched off", [&] { onC->setEnabled(false); }, false},
+        {"switched off again", [&] { onC->setEnabled(false); }, true},
+        {"its object hidden", [&] { c->setActive(false); }, false},
+        {"switched on while its object is hidden", [&] { onC->setEnabled(true); }, false},
+        {"the hidden object shows again", [&] { c->setActive(true); }, false},
+        {"the middle goes under another root", [&] { b->setParent(d); }, false},
+        {"the same parent again", [&] { b->setParent(d); }, true},
+        {"a component added", [&] { d->addComponent<Recorder>(); }, false},
+        {"an object made", [&] { engine.createObject("E", a); }, false},
+        {"a destroy asked for, not yet done", [&] { engine.destroy(c); }, true},
+        {"the frame that carries it out", [&] { engine.step(); }, false},
+        {"a component switched on the object left", [&] { onB->setEnabled(false); }, false},
+    };
+    for (const Change& step : changes) {
+        SCOPED_TRACE(step.what);
+        const std::uint64_t count = engine.shownChanges();
+        const std::string before = read();
+        step.change();
+        if (engine.shownChanges() == count) EXPECT_EQ(read(), before);
+        EXPECT_EQ(engine.shownChanges() == count, step.kept);
+    }
+}
+
 // Work started for an object and the objects under it: a move, a counter, a scheduled call and
 // routines (one of which stops its own object while it runs).
 class Busy : public Component {
