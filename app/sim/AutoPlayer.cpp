@@ -168,9 +168,11 @@ struct Station {
 
     // seen at the last look
     bool seen = false, padShown = false, bought = false, full = false;
+    bool priceShown = false;
     Amount cost;
     MoneyLabel priceLabel;
     std::array<int, kKinds> items{};
+    std::array<int, kKinds> placed{};  // of items: the ones in its slots (the rest are piles beside it)
     glm::vec3 at{0.0f};
 
     // where to stand on it, worked out for the look it had then
@@ -274,11 +276,12 @@ struct AutoPlayer::Impl {
         WeakRef<game::Item> ref;
         const game::Item* item = nullptr;  // what ref and its object read when the lists were linked
         const GameObject* obj = nullptr;
+        int kind = -1;  // what kind of thing it is does not change while it lives
         void link() {
             item = ref.get();
             obj = item ? item->gameObject() : nullptr;
+            kind = item ? kindIndex(item->ItemType) : -1;
         }
-        Perch<Station> perch;
         // The machine whose pile it lies in, found from where it lay and where the machines
         // stood (as of `pileMachines`): it holds while both are as they were.
         glm::vec3 pileFrom{0.0f};
@@ -336,7 +339,13 @@ struct AutoPlayer::Impl {
         linkedAt = engine.objectsDestroyed();
         linked = true;
         for (Station& s : stations) s.link();
-        for (ItemRef& i : items) i.link();
+        std::vector<std::pair<const GameObject*, int>> things;
+        things.reserve(items.size());
+        for (ItemRef& i : items) {
+            i.link();
+            things.emplace_back(i.obj, i.kind);
+        }
+        tally.take(things);
         for (Note& n : money) n.link();
         for (Person& p : characters) p.link();
         for (Sign& s : signs) s.link();
@@ -373,6 +382,16 @@ struct AutoPlayer::Impl {
     std::uint64_t machinesVersion = 1;  // grows when the machines shown, or where, differ from the last look's
     std::vector<const game::Character*> cashiers;  // shown at this look
     Station* bin = nullptr;
+    bool cashierHired = false;  // the cashier's pad bought
+    // What the last look found that only a change of what is shown can change, as of the
+    // engine's count of shown changes then (see look()). A rescan may point the lists elsewhere:
+    // the next look reads everything again.
+    std::uint64_t lookedAt = 0;
+    bool lookedWhole = false;
+    // What lies in the stations' slots and on the player's back, kept by the things' stamps.
+    Tally<Station, kKinds> tally;
+    std::vector<const UiText*> signsShown;        // the labels that can be signs, shown
+    std::vector<const UiImage*> bubblesShown;     // the pictures shown over customers
 
     // ---- walking -------------------------------------------------------------------------------
     struct Walk {
@@ -470,6 +489,7 @@ struct AutoPlayer::Impl {
     std::vector<game::UIGameOverMenuGroup*> gameOversFound;
 
     void rescan() {
+        lookedWhole = false;
         scene = engine.scenes().activeScene();
         const bool sameSearches = searched && engine.componentChanges() == searchedAt;
         searched = true;
@@ -705,34 +725,45 @@ struct AutoPlayer::Impl {
         const game::GameManager* gm = game::GameManager::Instance(engine);
         player = gm ? gm->Player.get() : nullptr;
         me = player ? player->gameObject()->position() : glm::vec3(0.0f);
+        const GameObject* mine = player ? player->gameObject() : nullptr;
+
+        // Nothing was made, destroyed, shown, hidden or put elsewhere since the last look, and no
+        // rescan came in between: who and what shows, who carries what and what lies in which
+        // slots read as they did. Only what moves or is written in place is read again: places,
+        // texts and pictures.
+        const std::uint64_t shownNow = engine.shownChanges();
+        const bool still = lookedWhole && shownNow == lookedAt && mine == marks.settledPlayer() && !marks.unsettled();
 
         // Who stands where: things under a character are carried, not lying about. That is a
         // matter of which characters and stations are shown (and of whose the player is): while
         // none of them shows or hides, the marks stay as they were settled. Who waits at the
         // till: a customer with the register icon over it.
-        const GameObject* mine = player ? player->gameObject() : nullptr;
         bool placesMoved = marks.unsettled() || mine != marks.settledPlayer();
         marks.resetFull();
-        queued = 0;
-        cashiers.clear();
-        for (Person& p : characters) {
-            const game::Character* c = p.at;
-            const bool on = c && p.obj->activeInHierarchy();
-            if (on != p.shown) {
-                p.shown = on;
-                placesMoved = true;
-            }
-            if (!on) continue;
-            if (p.customer) {
-                const game::UICharacterCanvas* b = p.bubbleAt;
-                if (b && shown(b->ImgItem.get()) && !queueIcon.empty() && b->ImgItem->sprite == queueIcon) ++queued;
-            } else if (p.cashier) {
-                cashiers.push_back(c);
+        if (!still) {
+            cashiers.clear();
+            bubblesShown.clear();
+            for (Person& p : characters) {
+                const game::Character* c = p.at;
+                const bool on = c && p.obj->activeInHierarchy();
+                if (on != p.shown) {
+                    p.shown = on;
+                    placesMoved = true;
+                }
+                if (!on) continue;
+                if (p.customer) {
+                    const game::UICharacterCanvas* b = p.bubbleAt;
+                    if (b && shown(b->ImgItem.get())) bubblesShown.push_back(b->ImgItem.get());
+                } else if (p.cashier) {
+                    cashiers.push_back(c);
+                }
             }
         }
+        queued = 0;
+        if (!queueIcon.empty())
+            for (const UiImage* picture : bubblesShown)
+                if (picture->sprite == queueIcon) ++queued;
 
-        carried.fill(0);
-        carriedTotal = 0;
         handsFull = false;
         if (player) {
             if (auto it = bubbles.find(player); it != bubbles.end())
@@ -754,30 +785,39 @@ struct AutoPlayer::Impl {
 
         // The "FULL" signs on screen: a label's text, the first one its object shows. A station
         // is full when one of them stands on it. A handful of labels say it at a time, so they
-        // are picked from the labels first instead of searching every station's tree; each
+        // are picked from the labels shown first instead of searching every station's tree; each
         // marks every object it stands under.
         static const std::string kFull = "FULL";
-        for (const Sign& sign : signs)
-            if (const UiText* t = sign.at; t && t->text == kFull && t->visible())
+        if (!still) {
+            signsShown.clear();
+            for (const Sign& sign : signs)
+                if (const UiText* t = sign.at; t && t->visible()) signsShown.push_back(t);
+        }
+        for (const UiText* t : signsShown)
+            if (t->text == kFull)
                 for (const GameObject* a = t->gameObject(); a; a = a->parent())
                     if (Mark<Station>* m = marks.of(a)) m->full = true;
 
-        registerDesk = bin = nullptr;
+        if (!still) registerDesk = bin = nullptr;
         bool layoutChanged = false;
-        bool hired = false;  // the cashier's pad bought
         machines.swap(machinesBefore);
         machines.clear();    // the machines shown, where their bodies stand: the piles beside them are theirs
         for (Station& s : stations) {
             const GameObject* o = s.objAt;
-            const bool wasPad = s.padShown, wasBought = s.bought, wasSeen = s.seen;
-            s.seen = shown(o);
-            placesMoved = placesMoved || s.seen != wasSeen;
+            const bool wasPad = s.padShown, wasBought = s.bought;
             s.at = o ? o->position() : glm::vec3(0.0f);
-            s.items.fill(0);
-            s.cost = s.priceAt && shown(s.priceAt) ? s.priceLabel.of(s.priceAt->text) : Amount{};
+            if (!still) {
+                const bool wasSeen = s.seen;
+                s.seen = shown(o);
+                placesMoved = placesMoved || s.seen != wasSeen;
+                s.priceShown = s.priceAt && shown(s.priceAt);
+            }
+            s.cost = s.priceShown ? s.priceLabel.of(s.priceAt->text) : Amount{};
             if (s.kind == Kind::Upgrade) {
                 s.padShown = s.seen && s.cost.ok && !s.cost.max;
                 s.bought = false;
+            } else if (still) {
+                // pads and bodies show as they did
             } else if (s.kind == Kind::Register || s.kind == Kind::Bin) {
                 s.padShown = false;
                 s.bought = s.seen;
@@ -787,10 +827,15 @@ struct AutoPlayer::Impl {
             }
             s.full = s.seen && marks[s.mark].full;
             if (s.seen && (wasPad != s.padShown || wasBought != s.bought)) layoutChanged = true;
-            if (s.kind == Kind::Register && s.seen && !registerDesk) registerDesk = &s;
-            if (s.kind == Kind::Bin && s.seen && !bin) bin = &s;
-            hired = hired || (s.kind == Kind::CashierPad && s.bought);
+            if (!still) {
+                if (s.kind == Kind::Register && s.seen && !registerDesk) registerDesk = &s;
+                if (s.kind == Kind::Bin && s.seen && !bin) bin = &s;
+            }
             if (s.seen && s.kind == Kind::Machine && s.bodyAt) machines.emplace_back(&s, s.bodyAt->position());
+        }
+        if (!still) {
+            cashierHired = false;
+            for (const Station& s : stations) cashierHired = cashierHired || (s.kind == Kind::CashierPad && s.bought);
         }
         if (layoutChanged) ++layoutVersion;
         if (machines != machinesBefore) ++machinesVersion;
@@ -803,53 +848,47 @@ struct AutoPlayer::Impl {
                 if (s.seen && !marks[s.mark].station) marks[s.mark].station = &s;
             marks.settle(mine);
         }
-        for (ItemRef& entry : items) {
-            const game::Item* item = entry.item;
-            if (!item) continue;
-            const GameObject* o = entry.obj;
-            if (!o->activeInHierarchy()) continue;
-            const int k = kindIndex(item->ItemType);
-            if (k < 0 || k >= kKinds) continue;
-            // Carried (someone shown above it), in a station's slots (the nearest station above
-            // it), or piled on a machine beside it.
-            entry.perch.update(o, mine, marks);
-            Station* on = entry.perch.on;
-            if (entry.perch.carried) {
-                if (player && entry.perch.byMe) {
-                    ++carried[k];
-                    ++carriedTotal;
-                }
-                continue;
-            }
-            if (!on) {
-                const glm::vec3 p = o->position();
-                if (entry.pileMachines != machinesVersion || !(entry.pileFrom == p)) {
-                    entry.pileFrom = p;
-                    entry.pileMachines = machinesVersion;
-                    entry.pileOn = nullptr;
-                    float best = kPileReach;
-                    for (const auto& [s, at] : machines) {
-                        // The distance is at least the larger of the two sides: far piles need no root.
-                        if (std::abs(p.x - at.x) >= best || std::abs(p.z - at.z) >= best) continue;
-                        if (const float d = distXZ(p, at); d < best) {
-                            best = d;
-                            entry.pileOn = s;
-                        }
+
+        // What lies in slots and what is carried: each shown thing is carried (someone shown
+        // above it), in a station's slots (the nearest station above it), or lying about, where
+        // the pile of a machine beside it takes it. The tally counts again only what was shown,
+        // hidden or put elsewhere since; what lies about may have moved, so it is placed anew.
+        if (!still) tally.update(stations, mine, marks);
+        carried = tally.mine();
+        carriedTotal = tally.mineTotal();
+        for (Station& s : stations) s.items = s.placed;
+        for (const int i : tally.piles()) {
+            ItemRef& entry = items[i];
+            const glm::vec3 p = entry.obj->position();
+            if (entry.pileMachines != machinesVersion || !(entry.pileFrom == p)) {
+                entry.pileFrom = p;
+                entry.pileMachines = machinesVersion;
+                entry.pileOn = nullptr;
+                float best = kPileReach;
+                for (const auto& [s, at] : machines) {
+                    // The distance is at least the larger of the two sides: far piles need no root.
+                    if (std::abs(p.x - at.x) >= best || std::abs(p.z - at.z) >= best) continue;
+                    if (const float d = distXZ(p, at); d < best) {
+                        best = d;
+                        entry.pileOn = s;
                     }
                 }
-                on = entry.pileOn;
             }
-            if (on) ++on->items[k];
+            if (entry.pileOn) ++entry.pileOn->items[entry.kind];
         }
 
-        bills.clear();
-        for (const Note& note : money) {
-            const GameObject* o = note.obj;
-            if (!o || !o->activeInHierarchy()) continue;
-            // A bill one can pick up lies there with its pick-up area on; flying notes have none.
-            const Collider* pick = note.pick;
-            if (!pick || !pick->isActiveAndEnabled()) continue;
-            bills.push_back({o->position(), o, registerDesk && under(o, registerDesk->obj.get())});
+        if (!still) {
+            bills.clear();
+            for (const Note& note : money) {
+                const GameObject* o = note.obj;
+                if (!o || !o->activeInHierarchy()) continue;
+                // A bill one can pick up lies there with its pick-up area on; flying notes have none.
+                const Collider* pick = note.pick;
+                if (!pick || !pick->isActiveAndEnabled()) continue;
+                bills.push_back({o->position(), o, registerDesk && under(o, registerDesk->obj.get())});
+            }
+        } else {
+            for (Bill& b : bills) b.at = b.obj->position();
         }
 
         cashierAtDesk = false;
@@ -857,8 +896,10 @@ struct AutoPlayer::Impl {
             if (registerDesk && registerDesk->contains(c->gameObject()->position(), 0.5f)) cashierAtDesk = true;
         // Someone may stand behind the counter before anyone hired them: the cashier works once
         // its pad has been bought.
-        cashierAtDesk = cashierAtDesk && hired;
+        cashierAtDesk = cashierAtDesk && cashierHired;
         wantsServeNow = registerDesk && !cashierAtDesk && queued > 0 && !registerDesk->full;
+        lookedAt = shownNow;
+        lookedWhole = true;
     }
 
     // =============================================================================================

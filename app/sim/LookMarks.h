@@ -2,6 +2,7 @@
 // What the bot's look learns of who stands where: the objects stations and characters stand on,
 // found by address, and what a thing lying about found walking up the hierarchy from itself.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -166,6 +167,110 @@ private:
         stamp = o->hierarchyStamp();
         version = marks.version();
     }
+};
+
+/// What a look counts of the things there are: each shown one is on the player's back, on
+/// someone else's, in the slots of a station (the nearest shown one above it) or in no slot at
+/// all (piled beside a machine: where it lies says whose, and the caller sees to that).
+///
+/// The counts are kept from one look to the next. Whether and where a thing counts is a matter of
+/// its activity, the objects above it and the marks alone, so a thing is counted again only when
+/// its hierarchy stamp moved since it was counted, and every thing is when the marks' version
+/// moved (or the things were taken anew). The counts in slots go into the stations themselves
+/// (`Station::placed`, one count per kind), which are the ones the marks point at: a station list
+/// made anew comes with marks made anew.
+template <class Station, int Kinds>
+class Tally {
+public:
+    /// Takes the things anew, in the caller's order (a kind outside 0 .. Kinds - 1, or no
+    /// object, counts nowhere), and forgets every count.
+    void take(const std::vector<std::pair<const GameObject*, int>>& things) {
+        things_.assign(things.size(), Thing{});
+        for (std::size_t i = 0; i < things.size(); ++i) {
+            things_[i].obj = things[i].first;
+            things_[i].kind = things[i].second;
+        }
+        counted_ = false;
+    }
+    /// Brings the counts up to date for the player's object `player` (or none). `stations` are
+    /// every station the marks may point at.
+    template <class Stations>
+    void update(Stations& stations, const GameObject* player, const MarkTable<Station>& marks) {
+        const bool all = !counted_ || version_ != marks.version();
+        if (all) {
+            for (Station& s : stations) s.placed.fill(0);
+            mine_.fill(0);
+            mineTotal_ = 0;
+            for (Thing& t : things_) {
+                t.as = As::Nothing;
+                t.stamp = 0;
+            }
+        }
+        bool pilesMoved = all;
+        for (Thing& t : things_) {
+            if (!t.obj || t.obj->hierarchyStamp() == t.stamp) continue;
+            pilesMoved = pilesMoved || t.as == As::Pile;
+            drop(t);
+            count(t, player, marks);
+            pilesMoved = pilesMoved || t.as == As::Pile;
+        }
+        if (pilesMoved) {
+            piles_.clear();
+            for (std::size_t i = 0; i < things_.size(); ++i)
+                if (things_[i].as == As::Pile) piles_.push_back(static_cast<int>(i));
+        }
+        counted_ = true;
+        version_ = marks.version();
+    }
+    /// What is on the player's back, by kind, and in all.
+    const std::array<int, Kinds>& mine() const { return mine_; }
+    int mineTotal() const { return mineTotal_; }
+    /// The things in no slot, as indices into the list taken, in its order.
+    const std::vector<int>& piles() const { return piles_; }
+
+private:
+    enum class As : std::uint8_t { Nothing, Mine, Slot, Pile };
+    struct Thing {
+        const GameObject* obj = nullptr;
+        int kind = -1;
+        Perch<Station> perch;
+        As as = As::Nothing;            // what it was counted as
+        Station* slot = nullptr;        // As::Slot: whose slots
+        std::uint64_t stamp = 0;        // its hierarchy stamp when counted (0: not yet)
+    };
+    void drop(Thing& t) {
+        if (t.as == As::Mine) {
+            --mine_[t.kind];
+            --mineTotal_;
+        } else if (t.as == As::Slot) {
+            --t.slot->placed[t.kind];
+        }
+        t.as = As::Nothing;
+    }
+    void count(Thing& t, const GameObject* player, const MarkTable<Station>& marks) {
+        t.stamp = t.obj->hierarchyStamp();
+        if (!t.obj->activeInHierarchy() || t.kind < 0 || t.kind >= Kinds) return;
+        t.perch.update(t.obj, player, marks);
+        if (t.perch.carried) {
+            if (player && t.perch.byMe) {
+                t.as = As::Mine;
+                ++mine_[t.kind];
+                ++mineTotal_;
+            }
+        } else if (Station* on = t.perch.on) {
+            t.as = As::Slot;
+            t.slot = on;
+            ++on->placed[t.kind];
+        } else {
+            t.as = As::Pile;
+        }
+    }
+    std::vector<Thing> things_;
+    std::vector<int> piles_;
+    std::array<int, Kinds> mine_{};
+    int mineTotal_ = 0;
+    std::uint64_t version_ = 0;
+    bool counted_ = false;
 };
 
 }  // namespace sp::sim

@@ -2,7 +2,10 @@
 // kept from one look to the next while it holds.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/sim/LookMarks.h"
 #include "platform/Engine.h"
@@ -14,6 +17,7 @@ namespace {
 
 struct Stand {
     const char* name;
+    std::array<int, 5> placed{};  // what a tally counts in its slots, by kind
 };
 
 }  // namespace
@@ -80,5 +84,84 @@ TEST(LookMarks, AKeptWalkGivesWayWhenTheThingOrWhatIsAboveItMovesOrTheMarksChang
         EXPECT_EQ(kept.carried, fresh.carried);
         EXPECT_EQ(kept.byMe, fresh.byMe);
         EXPECT_EQ(kept.on, fresh.on);
+    }
+}
+
+// Kept counts of what lies where: after any change of parents, activity or marks they read what
+// counting every thing afresh reads.
+TEST(LookMarks, AKeptTallyCountsWhatAFreshCountWould) {
+    Engine engine;
+    GameObject* shelf = engine.createObject("Shelf");
+    GameObject* slot = engine.createObject("Slot", engine.createObject("Active", shelf));
+    GameObject* employee = engine.createObject("Employee");
+    GameObject* back = engine.createObject("ItemParent", employee);
+    GameObject* me = engine.createObject("Player");
+    GameObject* hands = engine.createObject("ItemParent", me);
+    GameObject* floor = engine.createObject("Floor");
+    GameObject* a = engine.createObject("ComicA", slot);
+    GameObject* b = engine.createObject("ComicB", slot);
+    GameObject* c = engine.createObject("Garbage", floor);
+    const std::vector<std::pair<const GameObject*, int>> things{{a, 1}, {b, 1}, {c, 4}};
+
+    std::vector<Stand> stands{{"comics"}};
+    Stand& comics = stands[0];
+    MarkTable<Stand> marks;
+    marks.clear();
+    marks.add(shelf);
+    marks.add(employee);
+    marks.add(me);
+    Tally<Stand, 5> kept;
+    kept.take(things);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool employeeShown, shelfShown;
+        int mine, onShelf, piles;
+    };
+    const Step steps[] = {
+        {"two in the slots, one on the floor", [] {}, true, true, 0, 2, 1},
+        {"nothing changed", [] {}, true, true, 0, 2, 1},
+        {"one taken by the player", [&] { a->setParent(hands); }, true, true, 1, 1, 1},
+        {"the other hidden", [&] { b->setActive(false); }, true, true, 1, 0, 1},
+        {"the garbage on the employee's back", [&] { c->setParent(back); }, true, true, 1, 0, 0},
+        {"the hidden one shows again", [&] { b->setActive(true); }, true, true, 1, 1, 0},
+        {"the shelf is hidden: what is in it lies about", [] {}, true, false, 1, 0, 1},
+        {"the shelf shows again", [] {}, true, true, 1, 1, 0},
+        {"the player's stack goes into the slot", [&] { hands->setParent(slot); }, true, true, 0, 2, 0},
+        {"the employee is hidden: its back lies about", [] {}, false, true, 0, 2, 1},
+        {"the stack comes back", [&] { hands->setParent(me); }, false, true, 1, 1, 1},
+        {"the things taken anew", [&] { kept.take(things); }, false, true, 1, 1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        marks.reset();
+        marks.of(me)->character = true;
+        if (step.employeeShown) marks.of(employee)->character = true;
+        if (step.shelfShown) marks.of(shelf)->station = &comics;
+        marks.settle(me);
+
+        kept.update(stands, me, marks);
+        EXPECT_EQ(kept.mine()[1], step.mine);
+        EXPECT_EQ(kept.mineTotal(), step.mine);
+        EXPECT_EQ(comics.placed[1], step.onShelf);
+        EXPECT_EQ(static_cast<int>(kept.piles().size()), step.piles);
+
+        // Afresh: a walk from each shown thing.
+        std::array<int, 5> mine{}, onShelf{};
+        std::vector<int> piles;
+        for (std::size_t i = 0; i < things.size(); ++i) {
+            const auto [o, kind] = things[i];
+            if (!o->activeInHierarchy()) continue;
+            Perch<Stand> fresh;
+            fresh.update(o, me, marks);
+            if (fresh.carried) mine[kind] += fresh.byMe ? 1 : 0;
+            else if (fresh.on) ++onShelf[kind];
+            else piles.push_back(static_cast<int>(i));
+        }
+        EXPECT_EQ(kept.mine(), mine);
+        EXPECT_EQ(comics.placed, onShelf);
+        EXPECT_EQ(kept.piles(), piles);
     }
 }
