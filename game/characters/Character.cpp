@@ -111,8 +111,7 @@ glm::vec2 Character::joystickInput() const {
 }
 
 bool Character::CheckInput() {
-    const glm::vec2 stick = joystickInput();
-    return stick.x != 0.0f || stick.y != 0.0f;
+    return stickWantsMove(joystickInput());
 }
 
 // ---- carried stack ---------------------------------------------------------------------------

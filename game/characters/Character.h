@@ -105,6 +105,9 @@ public:
     /// Whether the character wants to move: here, whether the in-game joystick reads non-zero
     /// on either axis (no joystick reachable: false).
     virtual bool CheckInput();
+    /// Whether the joystick's values `stick` ask for a walk: either is non-zero (Character's
+    /// CheckInput, for values read already).
+    static bool stickWantsMove(glm::vec2 stick) { return stick.x != 0.0f || stick.y != 0.0f; }
 
     // ---- carried stack -----------------------------------------------------------------------
     /// Takes `item` onto the stack: refused (nothing changes) when items have landed and it is of

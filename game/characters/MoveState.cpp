@@ -17,21 +17,23 @@ void MoveState::EnterState(ManagerBase* managerBase) {
 void MoveState::UpdateState() {
     game::Player* player = _character.get();
     if (!player) return;
-    PlayerMove();
-    if (!player->CheckInput()) player->SetCharacterState(CharacterStateFactory::IdleState());
+    // One read of the stick for the move and the check: the player's CheckInput is the stick's.
+    const glm::vec2 stick = PlayerMove();
+    if (!Character::stickWantsMove(stick)) player->SetCharacterState(CharacterStateFactory::IdleState());
 }
 
 void MoveState::ExitState() {
     if (_character) _character->SetAnimState(AnimationParameters::Move, false);
 }
 
-void MoveState::PlayerMove() {
+glm::vec2 MoveState::PlayerMove() {
     game::Player* player = _character.get();
     const glm::vec2 stick = player->joystickInput();
     MoveCommandFactory::CreatePlayerMoveCommand(player->Body, glm::vec3(stick.x, 0.0f, stick.y),
                                                 static_cast<float>(player->MoveSpeed),
                                                 static_cast<float>(player->RotateSpeed))
         .Execute();
+    return stick;
 }
 
 }  // namespace sp::game

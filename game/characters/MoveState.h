@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/glm.hpp>
+
 #include "game/characters/CharacterMainBaseState.h"
 #include "platform/WeakRef.h"
 
@@ -18,8 +20,9 @@ public:
     CharacterMainStateType Type() const override { return CharacterMainStateType::Move; }
 
 private:
-    /// One step of walking and turning, with the stick's values not normalised.
-    void PlayerMove();
+    /// One step of walking and turning, with the stick's values not normalised; gives back the
+    /// values it walked by (as Character::joystickInput reads them).
+    glm::vec2 PlayerMove();
 
     WeakRef<game::Player> _character;
 };
