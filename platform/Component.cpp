@@ -12,7 +12,7 @@ void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (!object_) return;
-    ++engine().switchesFlipped_;
+    object_->restamp();  // what its object shows changed
     if (!object_->activeInHierarchy()) return;
     if (on) engine().enableComponent(this);
     else engine().disableComponent(this);

@@ -61,11 +61,12 @@ public:
     std::uint64_t componentChanges() const { return componentChanges_; }
     /// Grows whenever what is shown may read otherwise: an object made, destroyed, switched on or
     /// off in the hierarchy or put under another parent (it or one above it), a component added
-    /// or removed, or a component's own switch flipped. While it reads the same, every live object
+    /// or removed, or a component's own switch flipped (each of them but the destructions and the
+    /// components moves an object's hierarchy stamp). While it reads the same, every live object
     /// reads the same activeInHierarchy() and chain of parents, every component the same
     /// isActiveAndEnabled(), and the searches find what they found. Moves, turns and fields are
     /// not its business.
-    std::uint64_t shownChanges() const { return hierarchyChanges_ + switchesFlipped_ + objectsDestroyed_ + componentChanges_; }
+    std::uint64_t shownChanges() const { return hierarchyChanges_ + objectsDestroyed_ + componentChanges_; }
 
     /// Every live root object in scene order.
     std::vector<GameObject*> roots() const;
@@ -247,7 +248,6 @@ private:
     std::uint64_t hierarchyChanges_ = 0;         // the last GameObject::hierarchyStamp drawn
     std::uint64_t objectsDestroyed_ = 0;
     std::uint64_t componentChanges_ = 0;
-    std::uint64_t switchesFlipped_ = 0;  // components' own switches turned (Component::setEnabled)
     std::vector<std::shared_ptr<void>> statics_;  // by the index each type drew
 };
 

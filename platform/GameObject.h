@@ -55,11 +55,13 @@ public:
     void setActive(bool active);
     /// Destroy requested; removed at the end of the frame.
     bool destroyRequested() const { return destroyRequested_; }
-    /// Moves whenever this object's activity in the hierarchy or its chain of parents may have
-    /// changed: it is drawn anew when the object is made, when activeInHierarchy() switches, and
-    /// when the object or one above it goes under another parent. While a live object reads the
-    /// same stamp, it is as active as it was, under the same objects. Stamps are drawn from one
-    /// count per engine, so an object made later never shows an earlier object's stamp.
+    /// Moves whenever this object's activity in the hierarchy, its chain of parents or the switch
+    /// of one of its components may have changed: it is drawn anew when the object is made, when
+    /// activeInHierarchy() switches, when the object or one above it goes under another parent,
+    /// and when one of its components is switched on or off. While a live object reads the same
+    /// stamp, it is as active as it was, under the same objects, and its components are as active
+    /// and enabled as they were. Stamps are drawn from one count per engine, so an object made
+    /// later never shows an earlier object's stamp.
     std::uint64_t hierarchyStamp() const { return hierarchyStamp_; }
 
     // ---- hierarchy ---------------------------------------------------------------------------
@@ -167,6 +169,7 @@ public:
 
 private:
     friend class Engine;
+    friend class Component;  // a component's switch moves the stamp
     friend class PhysicsSystem;
     friend class NavSurface;
     friend class SceneFileBuilder;

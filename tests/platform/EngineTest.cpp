@@ -383,9 +383,9 @@ TEST_F(EngineTest, WorldPositionsUnderAPlainParentAreTheFullProductsBitForBit) {
     }
 }
 
-// A reading of an object's activity and chain of parents, kept by its hierarchy stamp, is never
-// stale: whatever changes either of them, for the object itself or from above, moves its stamp.
-// Moves and turns leave it, so it can be kept across frames.
+// A reading of an object's activity, chain of parents and components' switches, kept by its
+// hierarchy stamp, is never stale: whatever changes any of them, for the object itself or from
+// above, moves its stamp. Moves and turns leave it, so it can be kept across frames.
 TEST_F(EngineTest, AHierarchyStampMovesWithEveryChangeOfActivityOrParentsAbove) {
     GameObject* a = engine.createObject("A");
     GameObject* b = engine.createObject("B", a);
@@ -393,24 +393,31 @@ TEST_F(EngineTest, AHierarchyStampMovesWithEveryChangeOfActivityOrParentsAbove) 
     GameObject* hidden = engine.createObject("Hidden", b, false);
     GameObject* d = engine.createObject("D");
     const std::vector<GameObject*> all{a, b, c, hidden, d};
+    Recorder* onB = b->addComponent<Recorder>();
+    c->addComponent<Recorder>();
 
     struct Reading {
         bool active;
         std::vector<const GameObject*> above;
+        std::vector<bool> shown;  // its components, active and enabled
         std::uint64_t stamp;
     };
     const auto read = [](const GameObject* o) {
-        Reading r{o->activeInHierarchy(), {}, o->hierarchyStamp()};
+        Reading r{o->activeInHierarchy(), {}, {}, o->hierarchyStamp()};
         for (const GameObject* p = o->parent(); p; p = p->parent()) r.above.push_back(p);
+        for (const auto& comp : o->components()) r.shown.push_back(comp->isActiveAndEnabled());
         return r;
     };
     struct Change {
         const char* what;
         std::function<void()> change;
-        bool stampsKept;  // nothing it does changes activity or parents
+        bool stampsKept;  // nothing it does changes activity, parents or switches
     };
     const Change changes[] = {
         {"a move and a turn", [&] { b->setLocalPosition({1, 2, 3}); a->setRotation(glm::quat(0, 0, 1, 0)); }, true},
+        {"a component of the middle switched off", [&] { onB->setEnabled(false); }, false},
+        {"switched off again", [&] { onB->setEnabled(false); }, true},
+        {"and on", [&] { onB->setEnabled(true); }, false},
         {"the middle is hidden", [&] { b->setActive(false); }, false},
         {"the hidden one is told to hide again", [&] { hidden->setActive(false); }, true},
         {"the middle shows again", [&] { b->setActive(true); }, false},
@@ -430,6 +437,7 @@ TEST_F(EngineTest, AHierarchyStampMovesWithEveryChangeOfActivityOrParentsAbove) 
             if (now.stamp == before[i].stamp) {
                 EXPECT_EQ(now.active, before[i].active) << all[i]->name();
                 EXPECT_EQ(now.above, before[i].above) << all[i]->name();
+                EXPECT_EQ(now.shown, before[i].shown) << all[i]->name();
             }
             if (step.stampsKept) EXPECT_EQ(now.stamp, before[i].stamp) << all[i]->name();
         }
