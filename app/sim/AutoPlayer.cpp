@@ -294,7 +294,14 @@ struct AutoPlayer::Impl {
         WeakRef<game::Money> ref;
         const Collider* pick = nullptr;
         const GameObject* obj = nullptr;  // ref's object when the lists were linked (none: gone)
-        void link() { obj = ref ? ref->gameObject() : nullptr; }
+        // Whether it could be picked up and lay on the register, as of its object's hierarchy
+        // stamp then (0: not since it was linked).
+        bool pickable = false, onRegister = false;
+        std::uint64_t stamp = 0;
+        void link() {
+            obj = ref ? ref->gameObject() : nullptr;
+            stamp = 0;
+        }
     };
     std::vector<Note> money;
     /// A character as the bot tells it apart: what kind of person it is and the bubble over it
@@ -328,16 +335,24 @@ struct AutoPlayer::Impl {
     struct Sign {
         WeakRef<UiText> ref;
         const UiText* at = nullptr;
-        void link() { at = ref.get(); }
+        // Whether it showed, as of its object's hierarchy stamp then (0: not since it was linked).
+        bool shown = false;
+        std::uint64_t stamp = 0;
+        void link() {
+            at = ref.get();
+            stamp = 0;
+        }
     };
     std::vector<Sign> signs;
     // The lists' plain pointers read what their references read as of this count of objects
     // destroyed: a look takes them instead of asking every target whether it lives.
     std::uint64_t linkedAt = 0;
     bool linked = false;
+    bool relinked = false;  // since the last look: the signs and bills it kept are to be made anew
     void link() {
         linkedAt = engine.objectsDestroyed();
         linked = true;
+        relinked = true;
         for (Station& s : stations) s.link();
         std::vector<std::pair<const GameObject*, int>> things;
         things.reserve(items.size());
@@ -391,6 +406,7 @@ struct AutoPlayer::Impl {
     // What lies in the stations' slots and on the player's back, kept by the things' stamps.
     Tally<Station, kKinds> tally;
     std::vector<const UiText*> signsShown;        // the labels that can be signs, shown
+    const GameObject* billsDesk = nullptr;        // the register's object the bills were told apart by
     std::vector<const UiImage*> bubblesShown;     // the pictures shown over customers
 
     // ---- walking -------------------------------------------------------------------------------
@@ -789,53 +805,74 @@ struct AutoPlayer::Impl {
         // marks every object it stands under.
         static const std::string kFull = "FULL";
         if (!still) {
-            signsShown.clear();
-            for (const Sign& sign : signs)
-                if (const UiText* t = sign.at; t && t->visible()) signsShown.push_back(t);
+            // A label shows as it did while its object's stamp (which its switch moves too) stays.
+            bool signsMoved = relinked;
+            for (Sign& sign : signs) {
+                const UiText* t = sign.at;
+                if (!t) continue;
+                const std::uint64_t stamp = t->gameObject()->hierarchyStamp();
+                if (stamp == sign.stamp) continue;
+                sign.stamp = stamp;
+                const bool on = t->visible();
+                signsMoved = signsMoved || on != sign.shown;
+                sign.shown = on;
+            }
+            if (signsMoved) {
+                signsShown.clear();
+                for (const Sign& sign : signs)
+                    if (sign.at && sign.shown) signsShown.push_back(sign.at);
+            }
         }
         for (const UiText* t : signsShown)
             if (t->text == kFull)
                 for (const GameObject* a = t->gameObject(); a; a = a->parent())
-                    if (Mark<Station>* m = marks.of(a)) m->full = true;
+                    if (const int i = marks.find(a); i >= 0) marks.markFull(i);
 
-        if (!still) registerDesk = bin = nullptr;
         bool layoutChanged = false;
         machines.swap(machinesBefore);
         machines.clear();    // the machines shown, where their bodies stand: the piles beside them are theirs
-        for (Station& s : stations) {
-            const GameObject* o = s.objAt;
-            const bool wasPad = s.padShown, wasBought = s.bought;
-            s.at = o ? o->position() : glm::vec3(0.0f);
-            if (!still) {
-                const bool wasSeen = s.seen;
+        if (still) {
+            // What shows shows as it did: places, prices and signs are read again, and an
+            // upgrade's pad, which is its price.
+            for (Station& s : stations) {
+                s.at = s.objAt ? s.objAt->position() : glm::vec3(0.0f);
+                s.cost = s.priceShown ? s.priceLabel.of(s.priceAt->text) : Amount{};
+                if (s.kind == Kind::Upgrade) {
+                    const bool wasPad = s.padShown;
+                    s.padShown = s.seen && s.cost.ok && !s.cost.max;
+                    if (s.seen && wasPad != s.padShown) layoutChanged = true;
+                }
+                s.full = s.seen && marks[s.mark].full;
+                if (s.seen && s.kind == Kind::Machine && s.bodyAt) machines.emplace_back(&s, s.bodyAt->position());
+            }
+        } else {
+            registerDesk = bin = nullptr;
+            cashierHired = false;
+            for (Station& s : stations) {
+                const GameObject* o = s.objAt;
+                const bool wasPad = s.padShown, wasBought = s.bought, wasSeen = s.seen;
+                s.at = o ? o->position() : glm::vec3(0.0f);
                 s.seen = shown(o);
                 placesMoved = placesMoved || s.seen != wasSeen;
                 s.priceShown = s.priceAt && shown(s.priceAt);
-            }
-            s.cost = s.priceShown ? s.priceLabel.of(s.priceAt->text) : Amount{};
-            if (s.kind == Kind::Upgrade) {
-                s.padShown = s.seen && s.cost.ok && !s.cost.max;
-                s.bought = false;
-            } else if (still) {
-                // pads and bodies show as they did
-            } else if (s.kind == Kind::Register || s.kind == Kind::Bin) {
-                s.padShown = false;
-                s.bought = s.seen;
-            } else {
-                s.padShown = s.seen && shown(s.padAt);
-                s.bought = s.seen && (s.bodyAt ? shown(s.bodyAt) : !s.padShown);
-            }
-            s.full = s.seen && marks[s.mark].full;
-            if (s.seen && (wasPad != s.padShown || wasBought != s.bought)) layoutChanged = true;
-            if (!still) {
+                s.cost = s.priceShown ? s.priceLabel.of(s.priceAt->text) : Amount{};
+                if (s.kind == Kind::Upgrade) {
+                    s.padShown = s.seen && s.cost.ok && !s.cost.max;
+                    s.bought = false;
+                } else if (s.kind == Kind::Register || s.kind == Kind::Bin) {
+                    s.padShown = false;
+                    s.bought = s.seen;
+                } else {
+                    s.padShown = s.seen && shown(s.padAt);
+                    s.bought = s.seen && (s.bodyAt ? shown(s.bodyAt) : !s.padShown);
+                }
+                s.full = s.seen && marks[s.mark].full;
+                if (s.seen && (wasPad != s.padShown || wasBought != s.bought)) layoutChanged = true;
                 if (s.kind == Kind::Register && s.seen && !registerDesk) registerDesk = &s;
                 if (s.kind == Kind::Bin && s.seen && !bin) bin = &s;
+                cashierHired = cashierHired || (s.kind == Kind::CashierPad && s.bought);
+                if (s.seen && s.kind == Kind::Machine && s.bodyAt) machines.emplace_back(&s, s.bodyAt->position());
             }
-            if (s.seen && s.kind == Kind::Machine && s.bodyAt) machines.emplace_back(&s, s.bodyAt->position());
-        }
-        if (!still) {
-            cashierHired = false;
-            for (const Station& s : stations) cashierHired = cashierHired || (s.kind == Kind::CashierPad && s.bought);
         }
         if (layoutChanged) ++layoutVersion;
         if (machines != machinesBefore) ++machinesVersion;
@@ -877,16 +914,32 @@ struct AutoPlayer::Impl {
             if (entry.pileOn) ++entry.pileOn->items[entry.kind];
         }
 
+        // A bill can be picked up (and lies on the register) as it could while its object's stamp
+        // (which the switch of its pick-up area moves too) and the register stay.
+        bool billsMoved = false;
         if (!still) {
-            bills.clear();
-            for (const Note& note : money) {
+            const GameObject* desk = registerDesk ? registerDesk->objAt : nullptr;
+            const bool all = relinked || desk != billsDesk;
+            billsMoved = all;
+            billsDesk = desk;
+            for (Note& note : money) {
                 const GameObject* o = note.obj;
-                if (!o || !o->activeInHierarchy()) continue;
-                // A bill one can pick up lies there with its pick-up area on; flying notes have none.
-                const Collider* pick = note.pick;
-                if (!pick || !pick->isActiveAndEnabled()) continue;
-                bills.push_back({o->position(), o, registerDesk && under(o, registerDesk->obj.get())});
+                if (!o) continue;
+                const std::uint64_t stamp = o->hierarchyStamp();
+                if (stamp == note.stamp && !all) continue;
+                note.stamp = stamp;
+                // Flying notes have their pick-up area off.
+                const bool pickable = o->activeInHierarchy() && note.pick && note.pick->isActiveAndEnabled();
+                const bool onRegister = pickable && desk && under(o, desk);
+                billsMoved = billsMoved || pickable != note.pickable || onRegister != note.onRegister;
+                note.pickable = pickable;
+                note.onRegister = onRegister;
             }
+        }
+        if (billsMoved) {
+            bills.clear();
+            for (const Note& note : money)
+                if (note.obj && note.pickable) bills.push_back({note.obj->position(), note.obj, note.onRegister});
         } else {
             for (Bill& b : bills) b.at = b.obj->position();
         }
@@ -900,6 +953,7 @@ struct AutoPlayer::Impl {
         wantsServeNow = registerDesk && !cashierAtDesk && queued > 0 && !registerDesk->full;
         lookedAt = shownNow;
         lookedWhole = true;
+        relinked = false;
     }
 
     // =============================================================================================
@@ -1037,9 +1091,12 @@ struct AutoPlayer::Impl {
         coolingEnds = std::max(coolingEnds, now + seconds);
     }
 
+    /// The station `c` is (none when it is gone). Each entry's own pointer is looked at first.
     Station* find(const WeakRef<Component>& c) {
+        const Component* target = c.get();
+        if (!target) return nullptr;
         for (Station& s : stations)
-            if (s.comp.get() && s.comp == c) return &s;
+            if (s.comp == target) return &s;
         return nullptr;
     }
 
@@ -1108,8 +1165,8 @@ struct AutoPlayer::Impl {
     }
 
     std::vector<PanelOffer>* openPanel() {
-        if (hrPanel && hrPanel->gameObject()->activeInHierarchy()) return &hrOffers;
-        if (managerPanel && managerPanel->gameObject()->activeInHierarchy()) return &managerOffers;
+        if (const auto* p = hrPanel.get(); p && p->gameObject()->activeInHierarchy()) return &hrOffers;
+        if (const auto* p = managerPanel.get(); p && p->gameObject()->activeInHierarchy()) return &managerOffers;
         return nullptr;
     }
 

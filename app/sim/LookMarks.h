@@ -17,7 +17,7 @@ template <class Station>
 struct Mark {
     Station* station = nullptr;  // the first shown station on it
     bool character = false;      // a character shown there: what lies under it is carried
-    bool full = false;           // a "FULL" sign stands under it
+    bool full = false;           // a "FULL" sign stands under it (set with MarkTable::markFull)
 };
 
 /// The marked objects by address: a small open-addressed table, as most objects a look walks
@@ -40,6 +40,7 @@ public:
         marks_.clear();
         keys_.clear();
         read_.clear();
+        full_.clear();
         std::fill(slots_.begin(), slots_.end(), -1);
         ++version_;
         unsettled_ = true;
@@ -87,7 +88,15 @@ public:
         }
     }
     void resetFull() {
-        for (Mark<Station>& m : marks_) m.full = false;
+        for (const int i : full_) marks_[i].full = false;
+        full_.clear();
+    }
+    /// Says a "FULL" sign stands under mark `i`, till the next reset (signs are set this way
+    /// only, so a reset forgets the few that were set).
+    void markFull(int i) {
+        if (marks_[i].full) return;
+        marks_[i].full = true;
+        full_.push_back(i);
     }
     /// Objects were added or forgotten since the last settle: who stands where must be filled
     /// in and settled again, whatever the look sees.
@@ -130,6 +139,7 @@ private:
     unsigned shift_ = 64 - 4;
     std::uint64_t version_ = 1;
     std::vector<std::pair<Station*, bool>> read_;  // the marks as the last look settled on them
+    std::vector<int> full_;                        // the marks a sign was set on since the last reset
     const GameObject* player_ = nullptr;
     bool unsettled_ = true;
 };
