@@ -222,15 +222,10 @@ void Machine::PassiveInteraction() {
 
 void Machine::InvokeInteraction() {
     if (CurrentState == InteractableState::Active) {
-        // A copy: handing an item over runs the character's handlers. Plain pointers are enough:
-        // nobody is destroyed while a pass runs (destruction waits for the end of the frame),
-        // and those already gone when it begins read as none here. The list is kept from pass
-        // to pass; a pass that a handler starts inside another makes its own.
-        std::vector<Character*> nested;
-        std::vector<Character*>& inside = _inPass ? nested : _passInside;
-        const bool outermost = !_inPass;
-        _inPass = true;
-        inside.clear();
+        // Plain pointers are enough: nobody is destroyed while a pass runs (destruction waits
+        // for the end of the frame), and those already gone when it begins read as none here.
+        PassList<Character*>::Pass pass(_passInside);
+        std::vector<Character*>& inside = pass.list();
         for (const WeakRef<Character>& ref : _characters) inside.push_back(ref.get());
         for (Character* c : inside) {
             if (!c) continue;
@@ -245,7 +240,6 @@ void Machine::InvokeInteraction() {
                 }
             }
         }
-        if (outermost) _inPass = false;
     }
     invoke(interactionStep_, _removeItemDuration);
 }

@@ -7,6 +7,7 @@
 #include "game/stations/IInteractable.h"
 #include "game/stations/InteractableState.h"
 #include "game/stations/PaidUnlock.h"
+#include "game/stations/PassList.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/TweenSystem.h"
@@ -116,8 +117,7 @@ private:
     ScopedSubscription _stateSub;  ///< the game-state broadcast, from the first frame to quit
     bool _loaded = false;     // the saved state has been read; saves may overwrite it from now on
     bool _restoring = false;  // inside the load: nothing is saved before its end
-    std::vector<Character*> _passInside;  // who a hand-over pass visits (see InvokeInteraction)
-    bool _inPass = false;
+    PassList<Character*> _passInside;  // who a hand-over pass visits
     StepId interactionStep_, produceStep_;
 };
 

@@ -207,14 +207,10 @@ void Shelf::PassiveInteraction() {
 void Shelf::VInteraction() {
     if (CurrentState == InteractableState::Active) {
         OnItemsChanged();
-        // A copy: handing items over runs the characters' handlers. Plain pointers are enough:
-        // nobody is destroyed while a pass runs (destruction waits for the end of the frame),
-        // and those already gone when it begins read as none here.
-        std::vector<Inside> nested;
-        std::vector<Inside>& inside = _inPass ? nested : _passInside;
-        const bool outermost = !_inPass;
-        _inPass = true;
-        inside.clear();
+        // Plain pointers are enough: nobody is destroyed while a pass runs (destruction waits
+        // for the end of the frame), and those already gone when it begins read as none here.
+        PassList<Inside>::Pass pass(_passInside);
+        std::vector<Inside>& inside = pass.list();
         for (std::size_t i = 0; i < _characters.size(); ++i)
             inside.push_back({_characters[i].get(), _customerOf[i]});
         // The register, looked up once a pass, when someone is done shopping: it is set on its
@@ -246,7 +242,6 @@ void Shelf::VInteraction() {
             if (c->keepsToItsStation() && c->Interactable.get() != this) continue;  // on another job
             TakeFrom(*c);
         }
-        if (outermost) _inPass = false;
     }
     invoke(passStep_, kPassPeriod);
 }

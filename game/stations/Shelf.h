@@ -6,6 +6,7 @@
 #include "game/stations/IInteractable.h"
 #include "game/stations/InteractableState.h"
 #include "game/stations/PaidUnlock.h"
+#include "game/stations/PassList.h"
 #include "platform/Component.h"
 #include "platform/Event.h"
 #include "platform/TweenSystem.h"
@@ -103,14 +104,12 @@ private:
     PaidUnlock _unlock;
     bool _loaded = false;     // the saved state has been read; saves may overwrite it from now on
     bool _restoring = false;  // inside the load: nothing is saved before its end
-    // Who was inside when the running pass began, reused from pass to pass (a crowd inside
-    // makes many passes a second); a pass begun from within another takes its own.
+    // Who was inside when the running pass began (a crowd inside makes many passes a second).
     struct Inside {
         Character* character;
         Customer* customer;
     };
-    std::vector<Inside> _passInside;
-    bool _inPass = false;
+    PassList<Inside> _passInside;
     StepId passStep_;
 };
 
