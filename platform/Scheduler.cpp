@@ -69,15 +69,20 @@ void Scheduler::cancel(Component& c, int stepIndex) {
     step.pending = 0;
 }
 
+template <class Self, class F>
+void Scheduler::forEachWaiting(Self& self, F&& f) {
+    for (auto& call : self.pending_) f(call);
+    for (std::size_t i = 0; i < self.queueCount_; ++i)
+        for (std::size_t k = self.queues_[i].head; k < self.queues_[i].calls.size(); ++k) f(self.queues_[i].calls[k]);
+    for (auto& n : self.nextFrame_) f(n.call);
+}
+
 void Scheduler::forget(const Component& c) {
     if (c.scheduledSlots_ == 0) return;
     const auto drop = [&](Call& call) {
         if (call.target == &c) call.target = nullptr;
     };
-    for (Call& call : pending_) drop(call);
-    for (std::size_t i = 0; i < queueCount_; ++i)
-        for (std::size_t k = queues_[i].head; k < queues_[i].calls.size(); ++k) drop(queues_[i].calls[k]);
-    for (NextFrame& n : nextFrame_) drop(n.call);
+    forEachWaiting(*this, drop);
     for (Call& call : due_) drop(call);  // a pass under way: its calls still to run
 }
 
@@ -96,10 +101,7 @@ std::vector<Scheduler::Listed> Scheduler::list() const {
         if (c.target && c.target->steps_[static_cast<std::size_t>(c.step)].generation == c.generation)
             calls.push_back(c);
     };
-    for (const Call& c : pending_) keep(c);
-    for (const NextFrame& n : nextFrame_) keep(n.call);
-    for (std::size_t i = 0; i < queueCount_; ++i)
-        for (std::size_t k = queues_[i].head; k < queues_[i].calls.size(); ++k) keep(queues_[i].calls[k]);
+    forEachWaiting(*this, keep);
     std::sort(calls.begin(), calls.end(), Earlier{});
     std::vector<Listed> out;
     out.reserve(calls.size());

@@ -100,6 +100,10 @@ private:
     void enqueue(const Call& c, double delay);
     // Merges the due calls at the front of `q` into due_.
     void takeDue(Queue& q, double limit);
+    // Calls `f` on every call still waiting (the heap, the queues, the next frame's), in no
+    // particular order; a pass's due_ is not among them.
+    template <class Self, class F>
+    static void forEachWaiting(Self& self, F&& f);
 
     std::vector<Call> pending_;              // a heap under Later: front() is due first
     std::array<Queue, kMaxQueues> queues_;   // the first queueCount_ have served a delay
