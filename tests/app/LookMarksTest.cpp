@@ -20,6 +20,15 @@ struct Stand {
     std::array<int, 5> placed{};  // what a tally counts in its slots, by kind
 };
 
+// The marks of a look: the player, and the employee and the shelf where they are shown.
+void markShown(MarkTable<Stand>& marks, GameObject* me, GameObject* employee, GameObject* shelf, Stand& stand) {
+    marks.reset();
+    marks.of(me)->character = true;
+    if (employee) marks.of(employee)->character = true;
+    if (shelf) marks.of(shelf)->station = &stand;
+    marks.settle(me);
+}
+
 }  // namespace
 
 // A kept walk gives way as soon as the objects above the thing (not only its parent) or the
@@ -69,11 +78,7 @@ TEST(LookMarks, AKeptWalkGivesWayWhenTheThingOrWhatIsAboveItMovesOrTheMarksChang
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        marks.reset();
-        marks.of(me)->character = true;
-        if (step.employeeShown) marks.of(employee)->character = true;
-        if (step.shelfShown) marks.of(shelf)->station = &comics;
-        marks.settle(me);
+        markShown(marks, me, step.employeeShown ? employee : nullptr, step.shelfShown ? shelf : nullptr, comics);
 
         kept.update(thing, me, marks);
         EXPECT_EQ(kept.carried, step.carried);
@@ -136,11 +141,7 @@ TEST(LookMarks, AKeptTallyCountsWhatAFreshCountWould) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        marks.reset();
-        marks.of(me)->character = true;
-        if (step.employeeShown) marks.of(employee)->character = true;
-        if (step.shelfShown) marks.of(shelf)->station = &comics;
-        marks.settle(me);
+        markShown(marks, me, step.employeeShown ? employee : nullptr, step.shelfShown ? shelf : nullptr, comics);
 
         kept.update(stands, me, marks);
         EXPECT_EQ(kept.mine()[1], step.mine);

@@ -195,7 +195,9 @@ TEST_F(EngineTest, SearchesForAClassFollowComponentsThatComeAndGo) {
     const auto names = [&] {
         std::string out;
         for (const Recorder* r : engine.findObjectsOfType<Recorder>(true)) out += r->gameObject()->name();
-        if (engine.componentChanges() == lastChanges) EXPECT_EQ(out, last) << "with no component come or gone";
+        if (engine.componentChanges() == lastChanges) {
+            EXPECT_EQ(out, last) << "with no component come or gone";
+        }
         last = out;
         lastChanges = engine.componentChanges();
         return out;
@@ -439,7 +441,9 @@ TEST_F(EngineTest, AHierarchyStampMovesWithEveryChangeOfActivityOrParentsAbove) 
                 EXPECT_EQ(now.above, before[i].above) << all[i]->name();
                 EXPECT_EQ(now.shown, before[i].shown) << all[i]->name();
             }
-            if (step.stampsKept) EXPECT_EQ(now.stamp, before[i].stamp) << all[i]->name();
+            if (step.stampsKept) {
+                EXPECT_EQ(now.stamp, before[i].stamp) << all[i]->name();
+            }
         }
     }
     // One made later never shows an earlier object's stamp.
@@ -498,7 +502,9 @@ TEST_F(EngineTest, TheCountOfShownChangesMovesWithEverythingThatChangesWhatIsSho
         const std::uint64_t count = engine.shownChanges();
         const std::string before = read();
         step.change();
-        if (engine.shownChanges() == count) EXPECT_EQ(read(), before);
+        if (engine.shownChanges() == count) {
+            EXPECT_EQ(read(), before);
+        }
         EXPECT_EQ(engine.shownChanges() == count, step.kept);
     }
 }
