@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -210,7 +211,6 @@ public:
         if (all) {
             for (Station& s : stations) s.placed.fill(0);
             mine_.fill(0);
-            mineTotal_ = 0;
             for (Thing& t : things_) {
                 t.as = As::Nothing;
                 t.stamp = 0;
@@ -234,7 +234,7 @@ public:
     }
     /// What is on the player's back, by kind, and in all.
     const std::array<int, Kinds>& mine() const { return mine_; }
-    int mineTotal() const { return mineTotal_; }
+    int mineTotal() const { return std::accumulate(mine_.begin(), mine_.end(), 0); }
     /// The things in no slot, as indices into the list taken, in its order.
     const std::vector<int>& piles() const { return piles_; }
 
@@ -251,7 +251,6 @@ private:
     void drop(Thing& t) {
         if (t.as == As::Mine) {
             --mine_[t.kind];
-            --mineTotal_;
         } else if (t.as == As::Slot) {
             --t.slot->placed[t.kind];
         }
@@ -265,7 +264,6 @@ private:
             if (player && t.perch.byMe) {
                 t.as = As::Mine;
                 ++mine_[t.kind];
-                ++mineTotal_;
             }
         } else if (Station* on = t.perch.on) {
             t.as = As::Slot;
@@ -278,7 +276,6 @@ private:
     std::vector<Thing> things_;
     std::vector<int> piles_;
     std::array<int, Kinds> mine_{};
-    int mineTotal_ = 0;
     std::uint64_t version_ = 0;
     bool counted_ = false;
 };
