@@ -580,38 +580,30 @@ struct AutoPlayer::Impl {
             found(Kind::CashierPad, engine.findObjectsOfType<game::HireCasier>(true));
             found(Kind::Upgrade, engine.findObjectsOfType<game::UpgradeMachine>(true));
         }
-        // What each station points at is read again every time.
+        // What each station points at is read again every time. Most are bought at a pad of
+        // their own, shown while passive, with its price.
+        const auto addPad = [&](Kind kind, auto* o, ItemType type) {
+            add(kind, o, o->Passive.get(), o->Active.get(), o->TxtCost.get(), type);
+        };
         for (const auto& [kind, c] : stationsFound) {
             switch (kind) {
                 case Kind::Machine: {
                     auto* m = static_cast<game::Machine*>(c);
-                    add(kind, m, m->Passive.get(), m->Active.get(), m->TxtCost.get(), m->Type);
+                    addPad(kind, m, m->Type);
                     break;
                 }
                 case Kind::Shelf: {
                     auto* s = static_cast<game::Shelf*>(c);
-                    add(kind, s, s->Passive.get(), s->Active.get(), s->TxtCost.get(), s->CurrentItem);
+                    addPad(kind, s, s->CurrentItem);
                     break;
                 }
-                case Kind::Table: {
-                    auto* t = static_cast<game::GameTable*>(c);
-                    add(kind, t, t->Passive.get(), t->Active.get(), t->TxtCost.get(), ItemType::Garbage);
-                    break;
-                }
+                case Kind::Table: addPad(kind, static_cast<game::GameTable*>(c), ItemType::Garbage); break;
+                case Kind::HrOffice: addPad(kind, static_cast<game::HROffice*>(c), ItemType::None); break;
+                case Kind::ManagerOffice: addPad(kind, static_cast<game::ManagerOffice*>(c), ItemType::None); break;
                 case Kind::Register:
                 case Kind::Bin:
                     add(kind, c, nullptr, nullptr, nullptr, ItemType::None);
                     break;
-                case Kind::HrOffice: {
-                    auto* o = static_cast<game::HROffice*>(c);
-                    add(kind, o, o->Passive.get(), o->Active.get(), o->TxtCost.get(), ItemType::None);
-                    break;
-                }
-                case Kind::ManagerOffice: {
-                    auto* o = static_cast<game::ManagerOffice*>(c);
-                    add(kind, o, o->Passive.get(), o->Active.get(), o->TxtCost.get(), ItemType::None);
-                    break;
-                }
                 case Kind::CashierPad: {
                     auto* o = static_cast<game::HireCasier*>(c);
                     add(kind, o, o->Passive.get(), nullptr, o->TxtCost.get(), ItemType::None);
