@@ -69,6 +69,8 @@ bool Component::isInvoking(std::string_view step) const {
     return i >= 0 && steps_[static_cast<std::size_t>(i)].pending > 0;
 }
 
+bool Component::isInvoking(StepId step) const { return steps_[static_cast<std::size_t>(checkedStep(step))].pending > 0; }
+
 Routine Component::startRoutine(Routine r) { return engine().routines().start(std::move(r), this); }
 
 }  // namespace sp

@@ -69,6 +69,7 @@ public:
     void cancelAllInvokes();
     /// Whether a call of `step` is pending.
     bool isInvoking(std::string_view step) const;
+    bool isInvoking(StepId step) const;
 
     // ---- routines -------------------------------------------------------------------------
     /// Starts a routine owned by this component: it runs at once until its first wait and dies

@@ -155,7 +155,8 @@ void CashRegister::Interaction(Character* character) {
     if (std::find(Characters.begin(), Characters.end(), character) != Characters.end()) return;
     Characters.emplace_back(character);
     if (IsPlayer(character)) OnPlayerIn.raise();
-    Interaction();
+    ServePass();
+    if (!isInvoking(interactionStep_)) invoke(interactionStep_, kServePeriod);
 }
 
 void CashRegister::EndInteraction(Character* character) {
@@ -165,6 +166,11 @@ void CashRegister::EndInteraction(Character* character) {
 }
 
 void CashRegister::Interaction() {
+    ServePass();
+    invoke(interactionStep_, kServePeriod);
+}
+
+void CashRegister::ServePass() {
     // The cashier, when it is here, serves alone.
     Character* casier = nullptr;
     bool anyone = false;
@@ -179,10 +185,8 @@ void CashRegister::Interaction() {
         Characters.emplace_back(casier);
     }
     // What the first server's turn looks at before it serves; nothing in between changes it, so
-    // when it finds nothing to do, no turn does. Most steps end here: one more of them runs every
-    // second for every customer who came while the cashier stayed.
+    // when it finds nothing to do, no turn does. Most passes end here.
     if (anyone && nextToServe()) serve();
-    invoke(interactionStep_, kServePeriod);
 }
 
 Customer* CashRegister::nextToServe() {

@@ -33,6 +33,11 @@ class UIShelfCanvas;
 /// every customer queued. The cashier at the desk serves alone: the player there counts only
 /// while no cashier does.
 ///
+/// A server joining the desk gets a serving pass at once; the once-a-second schedule is started
+/// only when none runs. The cashier never leaves the desk, so a schedule started at every entry
+/// would never end: each visit of the player would add one more for good, and the desk would
+/// serve as many customers a second as the player had come by.
+///
 /// Saved: the number of bills lying on it, under "CashRegisterMoneyAmount". The saved number is
 /// the number lying there at every flush: a landing bill writes it and flushes, a collected one
 /// writes it into the flush that adds its money. At start that many bills are put back, as far
@@ -100,8 +105,10 @@ public:
     void onApplicationQuit() override;
 
 private:
-    /// The serving step (see the class comment), re-armed every second.
+    /// The serving step (see the class comment): a pass, re-armed every second.
     void Interaction();
+    /// One serving pass: the cashier alone when it is here, then every server's turn.
+    void ServePass();
     /// The first customer in the queue when it stands idle with its items and a money slot is
     /// free, else none. Drops destroyed customers from the queue first.
     Customer* nextToServe();

@@ -362,6 +362,37 @@ TEST_F(CashRegisterTest, OnlyThePlayerAndTheCashierServeAndTheCashierServesAlone
     for (const auto& call : scheduled) EXPECT_NE(call["step"], "Interaction") << call.dump();
 }
 
+// The cashier never leaves the desk: if every entry started a schedule of its own, each visit of
+// the player would add one for good, and the desk would serve one customer a second more for
+// every visit. An entry gets its pass at once and joins the one schedule.
+TEST_F(CashRegisterTest, ThePlayersVisitsWhileTheCashierStaysKeepOneServingStep) {
+    CashRegister* reg = makeRegister(12);
+    auto* casier = makeCharacter<Casier>("Casier", {-3, 0, 0});
+    Player* p = makePlayer();
+    engine.step();
+    reg->Interaction(casier);
+    for (int visit = 0; visit < 5; ++visit) {
+        engine.runFor(0.3);
+        reg->Interaction(p);
+        reg->EndInteraction(p);
+    }
+    const json scheduled = StateDump(engine)["scheduled"];
+    int steps = 0;
+    for (const auto& call : scheduled)
+        if (call["step"] == "Interaction") ++steps;
+    EXPECT_EQ(steps, 1) << scheduled.dump();
+
+    std::vector<Customer*> queue;
+    for (int i = 0; i < 3; ++i) {
+        queue.push_back(shopper(ItemType::ComicBook, 1, 10, {5.0f + static_cast<float>(i), 0, 6}));
+        queueUp(reg, queue.back());
+    }
+    // Queued up by now: the next step serves the first, and the one after it the second.
+    const std::size_t before = reg->Customers.size();
+    engine.runFor(1.0);
+    EXPECT_EQ(reg->Customers.size() + 1, before) << "one customer a second";
+}
+
 TEST_F(CashRegisterTest, ASavedBillCountComesBackOnlyIntoFreeSlots) {
     struct Case {
         int saved;
