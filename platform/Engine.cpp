@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/ComponentRegistry.h"
 #include "platform/MemoryPrefs.h"
@@ -396,6 +397,16 @@ void Engine::forEachLive(HookList& list, void (Component::*hook)()) {
 void Engine::step(double dt) {
     if (quit_) return;
     if (dt < 0) dt = 0;
+    // A frame cut short by an error (a broken scene file comes out of step) still saves what
+    // it set, as its step 10 would have.
+    struct FrameEnd {
+        Engine& engine;
+        ~FrameEnd() {
+            engine.stepping_ = false;
+            if (std::exchange(engine.flushAsked_, false)) engine.prefs_->flush();
+        }
+    } frameEnd{*this};
+    stepping_ = true;
     ++clock_.frame;
     // Whole frames times the frame length while the length stays the same, so the clock reads
     // 3 after 180 frames of 1/60 s, not the 2.9999999999999942 that adding them up gives.
@@ -433,10 +444,21 @@ void Engine::step(double dt) {
     forEachLive(lateUpdates_, &Component::lateUpdate); // 7
     destroyPending();                              // 8
     scenes_->applyPending();                       // 9
-    retryFailedFlush();                            // 10
+    flushAsked();                                  // 10
 }
 
-void Engine::retryFailedFlush() {
+void Engine::flushPrefs() {
+    if (stepping_) flushAsked_ = true;
+    else prefs_->flush();
+}
+
+void Engine::flushAsked() {
+    // The frame's one flush; a failed one is retried on the next frame and then once every
+    // kFlushRetrySeconds, until one goes through.
+    if (std::exchange(flushAsked_, false)) {
+        prefs_->flush();
+        return;
+    }
     if (prefs_->lastError().empty() || !prefs_->hasPendingChanges()) return;
     if (clock_.frameTime + kTimeEpsilon < nextFlushRetry_) return;
     prefs_->flush();

@@ -126,6 +126,11 @@ public:
 
     /// The prefs store. An in-memory one until setPrefs gives another.
     PrefsStore& prefs() { return *prefs_; }
+    /// Saves the prefs store: what is set so far becomes durable in one flush when the frame
+    /// ends (step 10), together with everything else the frame sets, however many writers ask.
+    /// Outside a frame the flush is made at once. Kills and quits come between frames, so what
+    /// a frame shows is what a restart finds; a failed flush is retried as step 10 says.
+    void flushPrefs();
     void setPrefs(std::unique_ptr<PrefsStore> store);
 
     /// Per-engine state of type T (the game's "static" values), made on first use and kept for
@@ -164,7 +169,7 @@ private:
     void runStarts();
     void destroyNow(const std::vector<GameObject*>& roots);
     void destroyPending();
-    void retryFailedFlush();
+    void flushAsked();
     // The live components with one frame hook, in scene order (their order_): a pass visits
     // only these, so the pooled and the switched-off cost nothing per frame. A component joins
     // the lists it has hooks for when it goes live (onEnable) and leaves them when it stops
@@ -185,6 +190,8 @@ private:
     Clock clock_;
     int targetFrameRate_ = -1;
     bool quit_ = false;
+    bool stepping_ = false;    // inside step(): a flush asked for waits for the frame's end
+    bool flushAsked_ = false;
     double nextFlushRetry_ = 0;
     // The frames since the frame length last changed: frame time is counted, not summed.
     double runStart_ = 0, runDt_ = -1;

@@ -28,7 +28,7 @@ void UserData::UpdateCurrency(Engine& engine, int amount, bool b) {
     s._currency = SaturatingAdd(s._currency, amount);
     if (b) s._currency = 0;
     engine.prefs().setInt(_currencyKey, s._currency);
-    engine.prefs().flush();
+    engine.flushPrefs();
     s.OnCurrencyChanged.raise(amount);
 
     // For the front ends: what the balance really did. A reset is neither gain nor spending.
@@ -51,7 +51,7 @@ void UserData::SetNextLevel(Engine& engine) {
     GetLevel(engine);
     s._currentLevel = SaturatingAdd(s._currentLevel, 1);
     engine.prefs().setInt(_currentLevelKey, s._currentLevel);
-    engine.prefs().flush();
+    engine.flushPrefs();
 }
 
 Event<int>& UserData::OnCurrencyChanged(Engine& engine) { return engine.statics<State>().OnCurrencyChanged; }

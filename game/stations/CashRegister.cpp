@@ -76,7 +76,7 @@ void CashRegister::WriteMoneyCount() { engine().prefs().setInt(_moneyListAmout, 
 
 void CashRegister::SaveObjectData() {
     WriteMoneyCount();
-    engine().prefs().flush();
+    engine().flushPrefs();
 }
 
 void CashRegister::LoadObjectData() {

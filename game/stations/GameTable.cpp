@@ -69,7 +69,7 @@ void GameTable::onApplicationQuit() {
 
 void GameTable::SaveObjectData() {
     _unlock.SaveState();
-    engine().prefs().flush();
+    engine().flushPrefs();
 }
 
 void GameTable::LoadObjectData() {

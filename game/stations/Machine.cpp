@@ -75,7 +75,7 @@ void Machine::SaveObjectData() {
     prefs.setInt(_itemTypeInt, static_cast<int>(Type));
     prefs.setInt(_produceItemInt, _produceItemDuration);
     prefs.setInt(_capacityInt, _capacity);
-    prefs.flush();
+    engine().flushPrefs();
 }
 
 void Machine::LoadObjectData() {

@@ -72,7 +72,7 @@ void Shelf::SaveObjectData() {
     PrefsStore& prefs = engine().prefs();
     prefs.setInt(_itemCount, static_cast<int>(Items.size()));
     prefs.setInt(_itemTypeInt, static_cast<int>(CurrentItem));
-    prefs.flush();
+    engine().flushPrefs();
 }
 
 void Shelf::LoadObjectData() {

@@ -49,7 +49,7 @@ void StaffPad::popUp(GameObject* office) {
 
 void StaffPad::SaveObjectData() {
     _unlock.SaveState();
-    engine().prefs().flush();
+    engine().flushPrefs();
 }
 
 void StaffPad::LoadObjectData() {

@@ -127,7 +127,7 @@ void UpgradeMachine::BuyLevel() {
     // Already durable when money paid for it; a level that cost nothing is saved now.
     SaveUpgradeCount();
     if (game::Machine* machine = Machine.get()) machine->SaveUpgrade(machine->_produceItemDuration, machine->_capacity);
-    engine().prefs().flush();
+    engine().flushPrefs();
 }
 
 void UpgradeMachine::UpgradeCost(int i) {

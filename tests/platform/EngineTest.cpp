@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -591,6 +592,46 @@ TEST_F(EngineTest, AFailedFlushIsRetriedUntilItGoesThrough) {
     store.setInt("coins", 30);  // pending without a failure: the game decides when to flush
     engine.runFor(3, 0.1);
     EXPECT_EQ(store.flushCount(), 1);
+}
+
+// Saves asked for during a frame are made once, when it ends: however many writers ask, a frame
+// is one flush, and what it set is durable when it is over, even when an error cuts it short.
+// Asked for outside a frame, the flush is made at once.
+class Saver : public Component {
+public:
+    int asks = 1;
+    bool fail = false;
+    void update() override {
+        for (int i = 0; i < asks; ++i) {
+            engine().prefs().setInt("coins", engine().prefs().getInt("coins") + 1);
+            engine().flushPrefs();
+        }
+        if (fail) throw std::runtime_error("broken");
+    }
+};
+
+TEST_F(EngineTest, SavesAskedForInAFrameAreOneFlushAtItsEnd) {
+    auto owned = std::make_unique<MemoryPrefs>();
+    MemoryPrefs& store = *owned;
+    engine.setPrefs(std::move(owned));
+    Saver* saver = engine.createObject("Saver")->addComponent<Saver>();
+    saver->asks = 3;
+    engine.step();
+    EXPECT_EQ(store.flushCount(), 1) << "three asks, one flush";
+    EXPECT_EQ(store.durableEntries(), (std::vector<std::pair<std::string, int32_t>>{{"coins", 3}}));
+
+    saver->asks = 1;
+    saver->fail = true;
+    EXPECT_THROW(engine.step(), std::runtime_error);
+    EXPECT_EQ(store.flushCount(), 2) << "the frame cut short still saves what it set";
+    EXPECT_EQ(store.durableEntries(), (std::vector<std::pair<std::string, int32_t>>{{"coins", 4}}));
+
+    saver->gameObject()->setActive(false);
+    store.setInt("coins", 10);
+    engine.flushPrefs();
+    EXPECT_EQ(store.flushCount(), 3) << "outside a frame: at once";
+    engine.step();
+    EXPECT_EQ(store.flushCount(), 3) << "nothing asked, nothing flushed";
 }
 
 // The clock counts frames and physics steps and multiplies: adding 1/60 up drifts below 3 after
