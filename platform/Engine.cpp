@@ -452,11 +452,18 @@ void Engine::flushPrefs() {
     else prefs_->flush();
 }
 
+void Engine::flushPrefsWithin(double seconds) {
+    if (stepping_) flushDue_ = std::min(flushDue_, clock_.frameTime + seconds);
+    else prefs_->flush();
+}
+
 void Engine::flushAsked() {
-    // The frame's one flush; a failed one is retried on the next frame and then once every
-    // kFlushRetrySeconds, until one goes through.
-    if (std::exchange(flushAsked_, false)) {
-        prefs_->flush();
+    // The frame's one flush, which carries the saves that could wait too; a failed one is
+    // retried on the next frame and then once every kFlushRetrySeconds, until one goes through.
+    const bool waitedEnough = clock_.frameTime + kTimeEpsilon >= flushDue_;
+    if (flushAsked_ || waitedEnough) {
+        flushDue_ = std::numeric_limits<double>::infinity();
+        if (std::exchange(flushAsked_, false) || prefs_->hasPendingChanges()) prefs_->flush();
         return;
     }
     if (prefs_->lastError().empty() || !prefs_->hasPendingChanges()) return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -131,6 +132,10 @@ public:
     /// Outside a frame the flush is made at once. Kills and quits come between frames, so what
     /// a frame shows is what a restart finds; a failed flush is retried as step 10 says.
     void flushPrefs();
+    /// The same for a save that may wait: what is set so far becomes durable with the next flush
+    /// anything asks for, and at the latest at the end of the frame on which `seconds` of game
+    /// time have passed. Outside a frame the flush is made at once.
+    void flushPrefsWithin(double seconds);
     void setPrefs(std::unique_ptr<PrefsStore> store);
 
     /// Per-engine state of type T (the game's "static" values), made on first use and kept for
@@ -192,6 +197,7 @@ private:
     bool quit_ = false;
     bool stepping_ = false;    // inside step(): a flush asked for waits for the frame's end
     bool flushAsked_ = false;
+    double flushDue_ = std::numeric_limits<double>::infinity();  // a save that may wait, at the latest
     double nextFlushRetry_ = 0;
     // The frames since the frame length last changed: frame time is counted, not summed.
     double runStart_ = 0, runDt_ = -1;

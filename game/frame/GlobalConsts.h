@@ -13,6 +13,12 @@ struct GlobalConsts {
         static constexpr const char* EditorConfigFilePath = "TemplateCustomData/EditorConfig.json";
     };
 
+    /// A machine's pile and a shelf's stock are written as they change and become durable with
+    /// the next flush anything asks for, or at the latest this many game seconds later: a killed
+    /// game loses at most that much of their comings and goings, never money or a purchase
+    /// (those are durable in the frame that made them).
+    static constexpr double ContentsSaveSeconds = 1.0;
+
     /// Every key of the saved progress, spelt once. Players' saves are read back by these exact
     /// texts, odd spellings included: changing one loses that part of everybody's progress.
     ///

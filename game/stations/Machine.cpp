@@ -66,16 +66,24 @@ void Machine::onApplicationQuit() {
 // ---- saving ------------------------------------------------------------------------------------
 
 void Machine::SaveObjectData() {
+    if (WriteObjectData()) engine().flushPrefs();
+}
+
+void Machine::SavePile() {
+    if (WriteObjectData()) engine().flushPrefsWithin(GlobalConsts::ContentsSaveSeconds);
+}
+
+bool Machine::WriteObjectData() {
     // While the load is putting the saved pile back, the saved pile, interval and capacity stay
     // as they are: they are what is about to be shown. The load saves once, at its end.
-    if (_restoring) return;
+    if (_restoring) return false;
     PrefsStore& prefs = engine().prefs();
     _unlock.SaveState();
     prefs.setInt(_itemCount, static_cast<int>(Items.size()));
     prefs.setInt(_itemTypeInt, static_cast<int>(Type));
     prefs.setInt(_produceItemInt, _produceItemDuration);
     prefs.setInt(_capacityInt, _capacity);
-    engine().flushPrefs();
+    return true;
 }
 
 void Machine::LoadObjectData() {
@@ -183,14 +191,14 @@ void Machine::AddItems(Item* item, bool isLoad) {
     Items.emplace_back(item);
     OnItemsChanged();
     moveItemPlacer(item->Height());
-    SaveObjectData();  // the pile a kill would leave is the pile shown
+    SavePile();  // the pile a kill would leave is the pile shown a second before
 }
 
 void Machine::RemoveItems(Item* item, Character* character) {
     if (auto it = std::find(Items.begin(), Items.end(), item); it != Items.end()) Items.erase(it);
     OnItemsChanged();
     moveItemPlacer(-item->Height());
-    SaveObjectData();
+    SavePile();
     character->AddItemList(item);
 }
 

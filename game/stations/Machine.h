@@ -33,8 +33,9 @@ class UIShelfCanvas;
 ///
 /// Saved under its ID: price, state, the pile (count and kind), interval and capacity: at every
 /// state change, at every change of the pile, when disabled and at quit. At start the saved pile
-/// is put back with new pool items. What is saved always matches what stands on the machine, so
-/// a kill at any moment loses nothing that was shown.
+/// is put back with new pool items. A state change is durable with the frame that made it, a
+/// change of the pile within GlobalConsts::ContentsSaveSeconds, so a kill at any moment finds
+/// the pile that stood on the machine at most that long before.
 class Machine : public Component, public IInteractable {
 public:
     Machine();
@@ -94,7 +95,12 @@ private:
     void AddItems(Item* item, bool isLoad);
     void RemoveItems(Item* item, Character* character);
     void OnItemsChanged();
+    /// Writes the machine's keys and saves them with the frame (a state change, a quit).
     void SaveObjectData();
+    /// Writes them for a change of the pile: durable within ContentsSaveSeconds.
+    void SavePile();
+    /// Writes the keys without flushing; false (nothing written) while the load restores the pile.
+    bool WriteObjectData();
     void LoadObjectData();
     void OnGameStateChanged(GameState newState);
     /// Moves ItemPlacer along world up.

@@ -66,13 +66,21 @@ void Shelf::onApplicationQuit() {
 // ---- saving ------------------------------------------------------------------------------------
 
 void Shelf::SaveObjectData() {
-    if (_restoring) return;  // the load saves once, at its end
+    if (WriteObjectData()) engine().flushPrefs();
+}
+
+void Shelf::SaveStock() {
+    if (WriteObjectData()) engine().flushPrefsWithin(GlobalConsts::ContentsSaveSeconds);
+}
+
+bool Shelf::WriteObjectData() {
+    if (_restoring) return false;  // the load saves once, at its end
     _unlock.SaveState();
-    if (CurrentState != InteractableState::Active) return;  // a passive shelf leaves the flush to others
+    if (CurrentState != InteractableState::Active) return false;  // a passive shelf leaves the flush to others
     PrefsStore& prefs = engine().prefs();
     prefs.setInt(_itemCount, static_cast<int>(Items.size()));
     prefs.setInt(_itemTypeInt, static_cast<int>(CurrentItem));
-    engine().flushPrefs();
+    return true;
 }
 
 void Shelf::LoadObjectData() {
@@ -154,7 +162,7 @@ void Shelf::AddItemFromItems(Item* item, bool isLoad) {
     item->Placer = place;
     Items.emplace_back(item);
     OnItemsChanged();
-    SaveObjectData();  // the stock a kill would leave is the stock shown
+    SaveStock();  // the stock a kill would leave is the stock shown a second before
     if (isLoad) {
         obj->setLocalPosition(glm::vec3(0.0f));
         obj->setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -168,7 +176,7 @@ Item* Shelf::RemoveItemFromItems(Character* /*character*/) {
         Item* item = last.get();
         if (!item) continue;  // destroyed under the shelf: nothing to hand over
         if (item->Placer) item->Placer->IsItFull = false;
-        SaveObjectData();
+        SaveStock();
         return item;
     }
     return nullptr;
@@ -266,7 +274,7 @@ void Shelf::TakeFrom(Character& c) {
         self->Items.push_back(landed);
         // The sign is right also when the last stocker has already walked away.
         self->OnItemsChanged();
-        self->SaveObjectData();
+        self->SaveStock();
     });
     tweens.rotate(*obj, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), c.TakeItemDuration, true, c.TakeItemEase);
 }

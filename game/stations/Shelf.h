@@ -34,8 +34,9 @@ class UIShelfCanvas;
 ///
 /// Saved under its ID: price and state, and while it is active its stock (count and kind): at
 /// every state change, at every change of the stock, when disabled and at quit. At start the
-/// stock is put back with new pool items, as far as there are free slots. What is saved always
-/// matches what stands on the shelf.
+/// stock is put back with new pool items, as far as there are free slots. A state change is
+/// durable with the frame that made it, a change of the stock within
+/// GlobalConsts::ContentsSaveSeconds.
 class Shelf : public Component, public IInteractable {
 public:
     Shelf();
@@ -95,7 +96,13 @@ private:
     void VInteraction();
     void PassiveInteraction();
     game::ItemPlacer* ChoosePlace();
+    /// Writes the shelf's keys and saves them with the frame (a state change, a quit).
     void SaveObjectData();
+    /// Writes them for a change of the stock: durable within ContentsSaveSeconds.
+    void SaveStock();
+    /// Writes the keys without flushing; false (nothing written) while the load restores the
+    /// stock, and for a passive shelf (its price waits for the spend's flush).
+    bool WriteObjectData();
     void LoadObjectData();
     void OnItemsChanged();
     /// Hands `c` one item of the shelf's kind from its stack into a free slot.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "StationFixture.h"
+#include "game/frame/GlobalConsts.h"
 
 using namespace sp;
 using namespace sp::game;
@@ -69,7 +70,8 @@ TEST_F(MachineTest, HandsItsTopItemToThePlayerOneAtATimeAndShowsFullWhenTheStack
     engine.runFor(0.5);
     EXPECT_EQ(p->ItemsCount.size(), 3u);
     EXPECT_TRUE(m->Items.empty());
-    EXPECT_EQ(durable("1MachinebkbkItemCount"), 0) << "a kill now does not bring them back";
+    engine.runFor(GlobalConsts::ContentsSaveSeconds);
+    EXPECT_EQ(durable("1MachinebkbkItemCount"), 0) << "a kill a second later does not bring them back";
 
     // A full stack: the player's bubble says so on every pass.
     Player* full = p;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "StationFixture.h"
+#include "game/frame/GlobalConsts.h"
 
 using namespace sp;
 using namespace sp::game;
@@ -88,7 +89,8 @@ TEST_F(ShelfTest, StocksOneItemPerPassIntoTheFreeSlotsAndOnlyOfItsKind) {
     EXPECT_EQ(p->Items.size(), 2u) << "three free slots, two stay on the player";
     EXPECT_EQ(s->Items.size(), 6u);
     EXPECT_TRUE(signUp(s->ShelfCanvas));
-    EXPECT_EQ(durable("1ShelfItemCount"), 6) << "each landed item is saved as it lands";
+    engine.runFor(GlobalConsts::ContentsSaveSeconds);
+    EXPECT_EQ(durable("1ShelfItemCount"), 6) << "each landed item is saved within a second of landing";
 
     // The last stocked item lands after the player has walked off: the sign is right anyway.
     s->RemoveItemFromItems(nullptr);
@@ -112,8 +114,8 @@ TEST_F(ShelfTest, ACustomerWantingThreeTakesTheTwoThereAndWaitsForTheThird) {
     engine.runFor(0.15);
     EXPECT_EQ(c->ItemsCount.size(), 2u) << "one per pass";
     EXPECT_TRUE(s->Items.empty());
-    EXPECT_EQ(durable("1ShelfItemCount"), 0);
     engine.runFor(2.0);
+    EXPECT_EQ(durable("1ShelfItemCount"), 0);
     EXPECT_EQ(c->Items.size(), 2u);
     EXPECT_TRUE(reg->Customers.empty()) << "still waiting";
     EXPECT_EQ(s->Customers.size(), 1u);

@@ -104,21 +104,26 @@ TEST_F(SimEndToEndTest, MoneySpentOnAPadAndAPileSurviveAKillTogetherWithWhatThey
         save->setInt("CurrencyInt", 150);
         ASSERT_TRUE(save->flush());
     }
-    // Onto the pad (it counts for 2 s from about 2 s) and killed halfway through.
+    // Onto the pad (it counts for 2 s from about 2 s) and killed before the end. The pile is
+    // looked at a second before the kill too: its changes may take that long to be durable.
     const std::string walkOn = "1 tap BtnTapToStart\n1.5 stick 0 1\n2.3 stick 0 0\n";
     const std::string look = "0.5 dump " + path("after.json") + "\n0.5 quit\n";
-    ASSERT_EQ(play(walkOn + "3 dump " + path("mid.json") + "\n3 kill\n"), 128 + SIGKILL);
+    ASSERT_EQ(play(walkOn + "2.5 dump " + path("before.json") + "\n3.5 dump " + path("mid.json") + "\n3.5 kill\n"),
+              128 + SIGKILL);
     ASSERT_EQ(play(look), 0);
     const auto machineIn = [](const json& dump, const std::string& name) { return component(dump, name, "Machine"); };
-    const json mid = read("mid.json"), after = read("after.json");
+    const json before = read("before.json"), mid = read("mid.json"), after = read("after.json");
     const int left = machineIn(after, "PricedMachine")["Cost"];
     EXPECT_GT(left, 0);
     EXPECT_LT(left, 100);
     EXPECT_EQ(left, machineIn(mid, "PricedMachine")["Cost"]) << "the price shown when killed";
     EXPECT_EQ(after["currency"].get<int>() + (100 - left), 150) << "balance + price paid";
     EXPECT_GE(machineIn(mid, "WorkingMachine")["Items"], 1);
-    EXPECT_EQ(machineIn(after, "WorkingMachine")["Items"], machineIn(mid, "WorkingMachine")["Items"])
-        << "the pile shown when killed comes back";
+    // Nobody takes from the pile here, so it only grows: what comes back is the pile shown a
+    // second before the kill, or a later one.
+    const int pile = machineIn(after, "WorkingMachine")["Items"];
+    EXPECT_GE(pile, machineIn(before, "WorkingMachine")["Items"].get<int>()) << "the pile of a second before the kill comes back";
+    EXPECT_LE(pile, machineIn(mid, "WorkingMachine")["Items"].get<int>());
 
     // Back on the pad to the end of the count-down, and killed once it has bought the machine.
     ASSERT_EQ(play(walkOn + "5 kill\n"), 128 + SIGKILL);

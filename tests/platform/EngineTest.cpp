@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ComponentRegistry.h"
@@ -632,6 +633,41 @@ TEST_F(EngineTest, SavesAskedForInAFrameAreOneFlushAtItsEnd) {
     EXPECT_EQ(store.flushCount(), 3) << "outside a frame: at once";
     engine.step();
     EXPECT_EQ(store.flushCount(), 3) << "nothing asked, nothing flushed";
+}
+
+// A save that may wait a second rides the next flush anyone asks for, or is made on its own once
+// the second has passed.
+class PatientSaver : public Component {
+public:
+    bool save = false;
+    void update() override {
+        if (!std::exchange(save, false)) return;
+        engine().prefs().setInt("stock", engine().prefs().getInt("stock") + 1);
+        engine().flushPrefsWithin(1.0);
+    }
+};
+
+TEST_F(EngineTest, ASaveThatMayWaitIsMadeWithinItsTime) {
+    auto owned = std::make_unique<MemoryPrefs>();
+    MemoryPrefs& store = *owned;
+    engine.setPrefs(std::move(owned));
+    auto* patient = engine.createObject("Patient")->addComponent<PatientSaver>();
+    engine.step(0.1);
+    patient->save = true;
+    engine.step(0.1);
+    engine.runFor(0.9, 0.1);
+    EXPECT_EQ(store.flushCount(), 0) << "not before its second";
+    engine.step(0.1);
+    EXPECT_EQ(store.flushCount(), 1);
+    EXPECT_EQ(store.durableEntries(), (std::vector<std::pair<std::string, int32_t>>{{"stock", 1}}));
+
+    patient->save = true;
+    engine.step(0.1);
+    store.setInt("coins", 5);
+    engine.flushPrefs();  // outside a frame: at once, and it takes the waiting save along
+    EXPECT_EQ(store.flushCount(), 2);
+    engine.runFor(2.0, 0.1);
+    EXPECT_EQ(store.flushCount(), 2) << "nothing left to wait for";
 }
 
 // The clock counts frames and physics steps and multiplies: adding 1/60 up drifts below 3 after
