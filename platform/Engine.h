@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -68,6 +70,15 @@ public:
     /// isActiveAndEnabled(), and the searches find what they found. Moves, turns and fields are
     /// not its business.
     std::uint64_t shownChanges() const { return hierarchyChanges_ + objectsDestroyed_ + componentChanges_; }
+    /// Stamp watches, for whoever keeps readings of a few objects by their hierarchy stamps
+    /// (GameObject::hierarchyStamp) and would rather not read every stamp to learn that none
+    /// moved. A watch is drawn once (there are kStampWatches per engine; -1 when none is left)
+    /// and objects are put under it (GameObject::watchStamp). Its count grows whenever the stamp
+    /// of an object under it moves, so while the count reads the same, every live object under
+    /// it reads the stamp it read. It says nothing of objects made or destroyed.
+    static constexpr int kStampWatches = 32;
+    int newStampWatch() { return stampWatchesDrawn_ < kStampWatches ? stampWatchesDrawn_++ : -1; }
+    std::uint64_t stampWatchCount(int watch) const { return stampWatchCounts_[watch]; }
 
     /// Every live root object in scene order.
     std::vector<GameObject*> roots() const;
@@ -175,6 +186,10 @@ private:
     void destroyNow(const std::vector<GameObject*>& roots);
     void destroyPending();
     void flushAsked();
+    /// A stamp moved on an object under the watches of `watches` (one bit each).
+    void stampsMoved(std::uint32_t watches) {
+        for (; watches; watches &= watches - 1) ++stampWatchCounts_[std::countr_zero(watches)];
+    }
     // The live components with one frame hook, in scene order (their order_): a pass visits
     // only these, so the pooled and the switched-off cost nothing per frame. A component joins
     // the lists it has hooks for when it goes live (onEnable) and leaves them when it stops
@@ -261,6 +276,8 @@ private:
     std::uint64_t hierarchyChanges_ = 0;         // the last GameObject::hierarchyStamp drawn
     std::uint64_t objectsDestroyed_ = 0;
     std::uint64_t componentChanges_ = 0;
+    std::array<std::uint64_t, kStampWatches> stampWatchCounts_{};
+    int stampWatchesDrawn_ = 0;
     std::vector<std::shared_ptr<void>> statics_;  // by the index each type drew
 };
 

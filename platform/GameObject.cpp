@@ -96,7 +96,10 @@ int GameObject::siblingIndex() const {
     return static_cast<int>(it - parent_->children_.begin());
 }
 
-void GameObject::restamp() { hierarchyStamp_ = ++engine_->hierarchyChanges_; }
+void GameObject::restamp() {
+    hierarchyStamp_ = ++engine_->hierarchyChanges_;
+    if (stampWatches_) engine_->stampsMoved(stampWatches_);
+}
 
 namespace {
 
@@ -123,8 +126,9 @@ void walkTree(GameObject& root, Enter enter, Descend descend) {
 void GameObject::restampTree() {
     restamp();
     if (children_.empty()) return;
-    walkTree(*this, [](GameObject&) {}, [stamp = hierarchyStamp_](GameObject& c) {
+    walkTree(*this, [](GameObject&) {}, [stamp = hierarchyStamp_, e = engine_](GameObject& c) {
         c.hierarchyStamp_ = stamp;
+        if (c.stampWatches_) e->stampsMoved(c.stampWatches_);
         return true;
     });
 }

@@ -63,6 +63,10 @@ public:
     /// and enabled as they were. Stamps are drawn from one count per engine, so an object made
     /// later never shows an earlier object's stamp.
     std::uint64_t hierarchyStamp() const { return hierarchyStamp_; }
+    /// Puts this object under the stamp watch `watch` (one Engine::newStampWatch drew): from now
+    /// on every move of its hierarchy stamp moves the watch's count (Engine::stampWatchCount).
+    /// An object may be under several watches; it stays under them while it lives.
+    void watchStamp(int watch) { stampWatches_ |= 1u << watch; }
 
     // ---- hierarchy ---------------------------------------------------------------------------
     GameObject* parent() const { return parent_; }
@@ -239,6 +243,8 @@ private:
     // Enabled NavSurfaces on this object: when its world place or scale goes stale, the mesh is
     // out of date.
     std::uint16_t navWatchers_ = 0;
+    // The stamp watches it is under, one bit each: a new stamp moves their counts.
+    std::uint32_t stampWatches_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -259,7 +259,9 @@ PanelOffer offer(const WeakRef<UiButton>& button, const WeakRef<UiText>& text) {
 }  // namespace
 
 struct AutoPlayer::Impl {
-    explicit Impl(Engine& e) : engine(e) {}
+    explicit Impl(Engine& e) : engine(e) {
+        for (int& w : watches) w = engine.newStampWatch();
+    }
 
     Engine& engine;
     double now = 0;
@@ -338,9 +340,24 @@ struct AutoPlayer::Impl {
         // Whether it showed, as of its object's hierarchy stamp then (0: not since it was linked).
         bool shown = false;
         std::uint64_t stamp = 0;
+        // The marks of the objects it stands under (itself included), as of its object's stamp
+        // and the marks' version then (a stamp of 0: not walked since it was linked).
+        std::vector<int> under;
+        std::uint64_t underStamp = 0, underVersion = 0;
         void link() {
             at = ref.get();
-            stamp = 0;
+            stamp = underStamp = 0;
+        }
+        const std::vector<int>& marksAbove(const Marks& marks) {
+            const GameObject* o = at->gameObject();
+            if (underStamp != o->hierarchyStamp() || underVersion != marks.version()) {
+                under.clear();
+                for (const GameObject* a = o; a; a = a->parent())
+                    if (const int i = marks.find(a); i >= 0) under.push_back(i);
+                underStamp = o->hierarchyStamp();
+                underVersion = marks.version();
+            }
+            return under;
         }
     };
     std::vector<Sign> signs;
@@ -364,6 +381,46 @@ struct AutoPlayer::Impl {
         for (Note& n : money) n.link();
         for (Person& p : characters) p.link();
         for (Sign& s : signs) s.link();
+        for (const ItemRef& i : items) watch(Part::Things, i.obj);
+        for (const Note& n : money) watch(Part::Notes, n.obj);
+        for (const Sign& s : signs) watch(Part::Signs, s.at ? s.at->gameObject() : nullptr);
+        watchLinked();
+    }
+    // ---- what a look reads by stamps, in parts ---------------------------------------------------
+    // Each part of the look reads a few objects by their hierarchy stamps; each has a stamp watch
+    // over them, so a look that finds a part's watch where the last look left it knows every one
+    // of its objects reads as it did, without reading them. The objects are put under the watch
+    // when the lists are linked (they stay under it while they live).
+    enum class Part { Things, Notes, Signs, People, Places };
+    static constexpr int kParts = 5;
+    std::array<int, kParts> watches{};               // the engine's watch for each part (-1: none left)
+    std::array<std::uint64_t, kParts> watchedAt{};   // each watch's count at the last look
+    std::uint64_t componentsAt = 0;                  // the engine's count of component changes then
+    void watch(Part p, GameObject* o) {
+        if (o && watches[static_cast<int>(p)] >= 0) o->watchStamp(watches[static_cast<int>(p)]);
+    }
+    void watch(Part p, const GameObject* o) { watch(p, const_cast<GameObject*>(o)); }
+    /// The stations' and the characters' objects, read again at every rescan.
+    void watchLinked() {
+        for (const Station& s : stations) {
+            for (const GameObject* o : {s.objAt, s.padAt, s.bodyAt}) watch(Part::Places, o);
+            if (s.priceAt) watch(Part::Places, s.priceAt->gameObject());
+        }
+        for (const Person& p : characters) {
+            watch(Part::People, p.obj);
+            if (p.bubbleAt)
+                if (const UiImage* picture = p.bubbleAt->ImgItem.get()) watch(Part::People, picture->gameObject());
+        }
+    }
+    /// Whether an object of part `p` may read otherwise than at the last look.
+    bool moved(Part p) const {
+        const int w = watches[static_cast<int>(p)];
+        return w < 0 || engine.stampWatchCount(w) != watchedAt[static_cast<int>(p)];
+    }
+    void noteWatches() {
+        for (int p = 0; p < kParts; ++p)
+            if (watches[p] >= 0) watchedAt[p] = engine.stampWatchCount(watches[p]);
+        componentsAt = engine.componentChanges();
     }
     WeakRef<game::TutorialManager> tutorial;
     WeakRef<game::UIAlwaysOnGroup> wallet;
@@ -405,7 +462,7 @@ struct AutoPlayer::Impl {
     bool lookedWhole = false;
     // What lies in the stations' slots and on the player's back, kept by the things' stamps.
     Tally<Station, kKinds> tally;
-    std::vector<const UiText*> signsShown;        // the labels that can be signs, shown
+    std::vector<int> signsShown;                  // the labels that can be signs, shown (into signs)
     const GameObject* billsDesk = nullptr;        // the register's object the bills were told apart by
     std::vector<const UiImage*> bubblesShown;     // the pictures shown over customers
 
@@ -654,7 +711,7 @@ struct AutoPlayer::Impl {
                         [](UiText* t) { return Label{WeakRef<UiText>(t), t->gameObject()->getComponent<UiText>() == t}; })) {
                 signs.clear();
                 for (const Label& l : labels)
-                    if (l.first) signs.push_back({l.ref});
+                    if (l.first) signs.emplace_back().ref = l.ref;
             }
             newCharacters = refresh(characters, engine.findObjectsOfType<game::Character>(true), [](game::Character* c) {
                 Person p;
@@ -723,6 +780,7 @@ struct AutoPlayer::Impl {
             // bubbles are were read again.
             for (Station& s : stations) s.link();
             for (Person& p : characters) p.link();
+            watchLinked();
         } else {
             link();
         }
@@ -741,6 +799,11 @@ struct AutoPlayer::Impl {
         // texts and pictures.
         const std::uint64_t shownNow = engine.shownChanges();
         const bool still = lookedWhole && shownNow == lookedAt && mine == marks.settledPlayer() && !marks.unsettled();
+        // Otherwise each part is read again only when an object of it may read otherwise (its
+        // watch moved), unless the lists were linked anew, a rescan came in between or a
+        // component came or went: then everything is.
+        const bool whole = !lookedWhole || relinked || engine.componentChanges() != componentsAt;
+        const auto keeps = [&](Part p) { return still || (!whole && !moved(p)); };
 
         // Who stands where: things under a character are carried, not lying about. That is a
         // matter of which characters and stations are shown (and of whose the player is): while
@@ -748,7 +811,7 @@ struct AutoPlayer::Impl {
         // till: a customer with the register icon over it.
         bool placesMoved = marks.unsettled() || mine != marks.settledPlayer();
         marks.resetFull();
-        if (!still) {
+        if (!keeps(Part::People)) {
             cashiers.clear();
             bubblesShown.clear();
             for (Person& p : characters) {
@@ -796,7 +859,7 @@ struct AutoPlayer::Impl {
         // are picked from the labels shown first instead of searching every station's tree; each
         // marks every object it stands under.
         static const std::string kFull = "FULL";
-        if (!still) {
+        if (!keeps(Part::Signs)) {
             // A label shows as it did while its object's stamp (which its switch moves too) stays.
             bool signsMoved = relinked;
             for (Sign& sign : signs) {
@@ -811,19 +874,18 @@ struct AutoPlayer::Impl {
             }
             if (signsMoved) {
                 signsShown.clear();
-                for (const Sign& sign : signs)
-                    if (sign.at && sign.shown) signsShown.push_back(sign.at);
+                for (std::size_t i = 0; i < signs.size(); ++i)
+                    if (signs[i].at && signs[i].shown) signsShown.push_back(static_cast<int>(i));
             }
         }
-        for (const UiText* t : signsShown)
-            if (t->text == kFull)
-                for (const GameObject* a = t->gameObject(); a; a = a->parent())
-                    if (const int i = marks.find(a); i >= 0) marks.markFull(i);
+        for (const int k : signsShown)
+            if (signs[k].at->text == kFull)
+                for (const int i : signs[k].marksAbove(marks)) marks.markFull(i);
 
         bool layoutChanged = false;
         machines.swap(machinesBefore);
         machines.clear();    // the machines shown, where their bodies stand: the piles beside them are theirs
-        if (still) {
+        if (keeps(Part::Places)) {
             // What shows shows as it did: places, prices and signs are read again, and an
             // upgrade's pad, which is its price.
             for (Station& s : stations) {
@@ -882,7 +944,7 @@ struct AutoPlayer::Impl {
         // above it), in a station's slots (the nearest station above it), or lying about, where
         // the pile of a machine beside it takes it. The tally counts again only what was shown,
         // hidden or put elsewhere since; what lies about may have moved, so it is placed anew.
-        if (!still) tally.update(stations, mine, marks);
+        if (!keeps(Part::Things) || !tally.current(marks)) tally.update(stations, mine, marks);
         carried = tally.mine();
         carriedTotal = tally.mineTotal();
         for (Station& s : stations) s.items = s.placed;
@@ -909,8 +971,8 @@ struct AutoPlayer::Impl {
         // A bill can be picked up (and lies on the register) as it could while its object's stamp
         // (which the switch of its pick-up area moves too) and the register stay.
         bool billsMoved = false;
-        if (!still) {
-            const GameObject* desk = registerDesk ? registerDesk->objAt : nullptr;
+        const GameObject* desk = registerDesk ? registerDesk->objAt : nullptr;
+        if (!keeps(Part::Notes) || desk != billsDesk) {
             const bool all = relinked || desk != billsDesk;
             billsMoved = all;
             billsDesk = desk;
@@ -946,6 +1008,7 @@ struct AutoPlayer::Impl {
         lookedAt = shownNow;
         lookedWhole = true;
         relinked = false;
+        noteWatches();
     }
 
     // =============================================================================================

@@ -232,6 +232,9 @@ public:
         counted_ = true;
         version_ = marks.version();
     }
+    /// Whether the counts hold for these marks as long as no thing's stamp moved: an update would
+    /// only look at the things' stamps.
+    bool current(const MarkTable<Station>& marks) const { return counted_ && version_ == marks.version(); }
     /// What is on the player's back, by kind, and in all.
     const std::array<int, Kinds>& mine() const { return mine_; }
     int mineTotal() const { return std::accumulate(mine_.begin(), mine_.end(), 0); }

@@ -511,6 +511,63 @@ TEST_F(EngineTest, TheCountOfShownChangesMovesWithEverythingThatChangesWhatIsSho
     }
 }
 
+// A watch's count stays only while every object under it keeps its stamp, whether the change is
+// its own or comes from above; changes to objects under no watch, or under another, leave it.
+TEST_F(EngineTest, AStampWatchCountsTheStampsOfItsObjectsOnly) {
+    GameObject* a = engine.createObject("A");
+    GameObject* b = engine.createObject("B", a);
+    GameObject* c = engine.createObject("C", b);
+    GameObject* d = engine.createObject("D");
+    Recorder* onC = c->addComponent<Recorder>();
+    const int leaves = engine.newStampWatch(), middle = engine.newStampWatch();
+    ASSERT_GE(leaves, 0);
+    ASSERT_NE(leaves, middle);
+    c->watchStamp(leaves);
+    d->watchStamp(leaves);
+    b->watchStamp(middle);
+    d->watchStamp(middle);
+    const std::vector<GameObject*> watched{b, c, d};
+
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+        bool leavesMove, middleMoves;
+    };
+    const Change changes[] = {
+        {"a move and a step", [&] { a->setLocalPosition({1, 0, 0}); engine.step(); }, false, false},
+        {"a component of a leaf switched off", [&] { onC->setEnabled(false); }, true, false},
+        {"the root above hidden", [&] { a->setActive(false); }, true, true},
+        {"hidden again", [&] { a->setActive(false); }, false, false},
+        {"an object under no watch made and put under the middle", [&] { engine.createObject("E")->setParent(b); }, false, false},
+        {"the root under no watch shown", [&] { a->setActive(true); }, true, true},
+        {"the middle under the other root", [&] { b->setParent(d); }, true, true},
+        {"the leaf becomes a root", [&] { c->setParent(nullptr); }, true, false},
+        {"the object under both hidden", [&] { d->setActive(false); }, true, true},
+    };
+    for (const Change& step : changes) {
+        SCOPED_TRACE(step.what);
+        const std::uint64_t countLeaves = engine.stampWatchCount(leaves), countMiddle = engine.stampWatchCount(middle);
+        std::vector<std::uint64_t> stamps;
+        for (const GameObject* o : watched) stamps.push_back(o->hierarchyStamp());
+        step.change();
+        EXPECT_EQ(engine.stampWatchCount(leaves) != countLeaves, step.leavesMove);
+        EXPECT_EQ(engine.stampWatchCount(middle) != countMiddle, step.middleMoves);
+        if (engine.stampWatchCount(leaves) == countLeaves) {
+            EXPECT_EQ(c->hierarchyStamp(), stamps[1]);
+            EXPECT_EQ(d->hierarchyStamp(), stamps[2]);
+        }
+        if (engine.stampWatchCount(middle) == countMiddle) {
+            EXPECT_EQ(b->hierarchyStamp(), stamps[0]);
+            EXPECT_EQ(d->hierarchyStamp(), stamps[2]);
+        }
+    }
+    // The watches run out, and say so.
+    int last = middle;
+    for (int i = 2; i < Engine::kStampWatches; ++i) last = engine.newStampWatch();
+    EXPECT_EQ(last, Engine::kStampWatches - 1);
+    EXPECT_EQ(engine.newStampWatch(), -1);
+}
+
 // Work started for an object and the objects under it: a move, a counter, a scheduled call and
 // routines (one of which stops its own object while it runs).
 class Busy : public Component {
