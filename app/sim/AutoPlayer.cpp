@@ -260,7 +260,7 @@ PanelOffer offer(const WeakRef<UiButton>& button, const WeakRef<UiText>& text) {
 
 struct AutoPlayer::Impl {
     explicit Impl(Engine& e) : engine(e) {
-        for (int& w : watches) w = engine.newStampWatch();
+        for (int p = 0; p < kParts; ++p) watched[p].draw(engine, kSpread[p]);
     }
 
     Engine& engine;
@@ -381,47 +381,37 @@ struct AutoPlayer::Impl {
         for (Note& n : money) n.link();
         for (Person& p : characters) p.link();
         for (Sign& s : signs) s.link();
-        for (const ItemRef& i : items) watch(Part::Things, i.obj);
-        for (const Note& n : money) watch(Part::Notes, n.obj);
-        for (const Sign& s : signs) watch(Part::Signs, s.at ? s.at->gameObject() : nullptr);
+        for (std::size_t i = 0; i < items.size(); ++i) shares(Part::Things).put(i, items[i].obj);
+        for (std::size_t i = 0; i < money.size(); ++i) shares(Part::Notes).put(i, money[i].obj);
+        for (std::size_t i = 0; i < signs.size(); ++i) shares(Part::Signs).put(i, signs[i].at ? signs[i].at->gameObject() : nullptr);
         watchLinked();
     }
     // ---- what a look reads by stamps, in parts ---------------------------------------------------
-    // Each part of the look reads a few objects by their hierarchy stamps; each has a stamp watch
-    // over them, so a look that finds a part's watch where the last look left it knows every one
-    // of its objects reads as it did, without reading them. The objects are put under the watch
-    // when the lists are linked (they stay under it while they live).
+    // Each part of the look reads a few objects by their hierarchy stamps; each has stamp watches
+    // over them, so a look that finds a part's watches where the last look left them knows every
+    // one of its objects reads as it did, without reading them. The long lists are spread over
+    // a few watches, so one thing moved has its share of the list read again, not the whole of
+    // it. The objects are put under the watches when the lists are linked (and stay under them
+    // while they live).
     enum class Part { Things, Notes, Signs, People, Places };
     static constexpr int kParts = 5;
-    std::array<int, kParts> watches{};               // the engine's watch for each part (-1: none left)
-    std::array<std::uint64_t, kParts> watchedAt{};   // each watch's count at the last look
-    std::uint64_t componentsAt = 0;                  // the engine's count of component changes then
-    void watch(Part p, GameObject* o) {
-        if (o && watches[static_cast<int>(p)] >= 0) o->watchStamp(watches[static_cast<int>(p)]);
-    }
-    void watch(Part p, const GameObject* o) { watch(p, const_cast<GameObject*>(o)); }
+    static constexpr std::array<int, kParts> kSpread{8, 4, 4, 1, 1};
+    std::array<StampShares, kParts> watched;
+    std::uint64_t componentsAt = 0;  // the engine's count of component changes at the last look
+    StampShares& shares(Part p) { return watched[static_cast<int>(p)]; }
     /// The stations' and the characters' objects, read again at every rescan.
     void watchLinked() {
         for (const Station& s : stations) {
-            for (const GameObject* o : {s.objAt, s.padAt, s.bodyAt}) watch(Part::Places, o);
-            if (s.priceAt) watch(Part::Places, s.priceAt->gameObject());
+            for (const GameObject* o : {s.objAt, s.padAt, s.bodyAt}) shares(Part::Places).put(0, o);
+            if (s.priceAt) shares(Part::Places).put(0, s.priceAt->gameObject());
         }
         for (const Person& p : characters) {
-            watch(Part::People, p.obj);
+            shares(Part::People).put(0, p.obj);
             if (p.bubbleAt)
-                if (const UiImage* picture = p.bubbleAt->ImgItem.get()) watch(Part::People, picture->gameObject());
+                if (const UiImage* picture = p.bubbleAt->ImgItem.get()) shares(Part::People).put(0, picture->gameObject());
         }
     }
-    /// Whether an object of part `p` may read otherwise than at the last look.
-    bool moved(Part p) const {
-        const int w = watches[static_cast<int>(p)];
-        return w < 0 || engine.stampWatchCount(w) != watchedAt[static_cast<int>(p)];
-    }
-    void noteWatches() {
-        for (int p = 0; p < kParts; ++p)
-            if (watches[p] >= 0) watchedAt[p] = engine.stampWatchCount(watches[p]);
-        componentsAt = engine.componentChanges();
-    }
+
     WeakRef<game::TutorialManager> tutorial;
     WeakRef<game::UIAlwaysOnGroup> wallet;
     WeakRef<game::UIHROfficePanel> hrPanel;
@@ -453,6 +443,9 @@ struct AutoPlayer::Impl {
     std::vector<std::pair<Station*, glm::vec3>> machines, machinesBefore;
     std::uint64_t machinesVersion = 1;  // grows when the machines shown, or where, differ from the last look's
     std::vector<const game::Character*> cashiers;  // shown at this look
+    // Of the stations as the last whole reading of them found them: those with a price shown, and
+    // the machines shown with a body.
+    std::vector<Station*> priced, machineBodies;
     Station* bin = nullptr;
     bool cashierHired = false;  // the cashier's pad bought
     // What the last look found that only a change of what is shown can change, as of the
@@ -803,7 +796,12 @@ struct AutoPlayer::Impl {
         // watch moved), unless the lists were linked anew, a rescan came in between or a
         // component came or went: then everything is.
         const bool whole = !lookedWhole || relinked || engine.componentChanges() != componentsAt;
-        const auto keeps = [&](Part p) { return still || (!whole && !moved(p)); };
+        // The shares of each part to read again: none, some, or all of them.
+        std::array<std::uint32_t, kParts> reads{};
+        if (!still)
+            for (int p = 0; p < kParts; ++p) reads[p] = whole ? ~0u : watched[p].moved(engine);
+        const auto toRead = [&](Part p) { return reads[static_cast<int>(p)]; };
+        const auto keeps = [&](Part p) { return toRead(p) == 0; };
 
         // Who stands where: things under a character are carried, not lying about. That is a
         // matter of which characters and stations are shown (and of whose the player is): while
@@ -859,19 +857,20 @@ struct AutoPlayer::Impl {
         // are picked from the labels shown first instead of searching every station's tree; each
         // marks every object it stands under.
         static const std::string kFull = "FULL";
-        if (!keeps(Part::Signs)) {
+        if (const std::uint32_t read = toRead(Part::Signs)) {
             // A label shows as it did while its object's stamp (which its switch moves too) stays.
             bool signsMoved = relinked;
-            for (Sign& sign : signs) {
+            shares(Part::Signs).visit(read, signs.size(), [&](std::size_t i) {
+                Sign& sign = signs[i];
                 const UiText* t = sign.at;
-                if (!t) continue;
+                if (!t) return;
                 const std::uint64_t stamp = t->gameObject()->hierarchyStamp();
-                if (stamp == sign.stamp) continue;
+                if (stamp == sign.stamp) return;
                 sign.stamp = stamp;
                 const bool on = t->visible();
                 signsMoved = signsMoved || on != sign.shown;
                 sign.shown = on;
-            }
+            });
             if (signsMoved) {
                 signsShown.clear();
                 for (std::size_t i = 0; i < signs.size(); ++i)
@@ -887,21 +886,25 @@ struct AutoPlayer::Impl {
         machines.clear();    // the machines shown, where their bodies stand: the piles beside them are theirs
         if (keeps(Part::Places)) {
             // What shows shows as it did: places, prices and signs are read again, and an
-            // upgrade's pad, which is its price.
+            // upgrade's pad, which is its price. A price hidden reads as none, as it did.
             for (Station& s : stations) {
                 s.at = s.objAt ? s.objAt->position() : glm::vec3(0.0f);
-                s.cost = s.priceShown ? s.priceLabel.of(s.priceAt->text) : Amount{};
-                if (s.kind == Kind::Upgrade) {
-                    const bool wasPad = s.padShown;
-                    s.padShown = s.seen && s.cost.ok && !s.cost.max;
-                    if (s.seen && wasPad != s.padShown) layoutChanged = true;
-                }
                 s.full = s.seen && marks[s.mark].full;
-                if (s.seen && s.kind == Kind::Machine && s.bodyAt) machines.emplace_back(&s, s.bodyAt->position());
             }
+            for (Station* s : priced) {
+                s->cost = s->priceLabel.of(s->priceAt->text);
+                if (s->kind == Kind::Upgrade) {
+                    const bool wasPad = s->padShown;
+                    s->padShown = s->seen && s->cost.ok && !s->cost.max;
+                    if (s->seen && wasPad != s->padShown) layoutChanged = true;
+                }
+            }
+            for (Station* s : machineBodies) machines.emplace_back(s, s->bodyAt->position());
         } else {
             registerDesk = bin = nullptr;
             cashierHired = false;
+            priced.clear();
+            machineBodies.clear();
             for (Station& s : stations) {
                 const GameObject* o = s.objAt;
                 const bool wasPad = s.padShown, wasBought = s.bought, wasSeen = s.seen;
@@ -925,7 +928,11 @@ struct AutoPlayer::Impl {
                 if (s.kind == Kind::Register && s.seen && !registerDesk) registerDesk = &s;
                 if (s.kind == Kind::Bin && s.seen && !bin) bin = &s;
                 cashierHired = cashierHired || (s.kind == Kind::CashierPad && s.bought);
-                if (s.seen && s.kind == Kind::Machine && s.bodyAt) machines.emplace_back(&s, s.bodyAt->position());
+                if (s.priceShown) priced.push_back(&s);
+                if (s.seen && s.kind == Kind::Machine && s.bodyAt) {
+                    machineBodies.push_back(&s);
+                    machines.emplace_back(&s, s.bodyAt->position());
+                }
             }
         }
         if (layoutChanged) ++layoutVersion;
@@ -944,7 +951,8 @@ struct AutoPlayer::Impl {
         // above it), in a station's slots (the nearest station above it), or lying about, where
         // the pile of a machine beside it takes it. The tally counts again only what was shown,
         // hidden or put elsewhere since; what lies about may have moved, so it is placed anew.
-        if (!keeps(Part::Things) || !tally.current(marks)) tally.update(stations, mine, marks);
+        if (const std::uint32_t read = toRead(Part::Things); read || !tally.current(marks))
+            tally.update(stations, mine, marks, &shares(Part::Things), read);
         carried = tally.mine();
         carriedTotal = tally.mineTotal();
         for (Station& s : stations) s.items = s.placed;
@@ -972,15 +980,17 @@ struct AutoPlayer::Impl {
         // (which the switch of its pick-up area moves too) and the register stay.
         bool billsMoved = false;
         const GameObject* desk = registerDesk ? registerDesk->objAt : nullptr;
-        if (!keeps(Part::Notes) || desk != billsDesk) {
+        const std::uint32_t notesToRead = desk != billsDesk ? ~0u : toRead(Part::Notes);
+        if (notesToRead) {
             const bool all = relinked || desk != billsDesk;
             billsMoved = all;
             billsDesk = desk;
-            for (Note& note : money) {
+            shares(Part::Notes).visit(all ? ~0u : notesToRead, money.size(), [&](std::size_t i) {
+                Note& note = money[i];
                 const GameObject* o = note.obj;
-                if (!o) continue;
+                if (!o) return;
                 const std::uint64_t stamp = o->hierarchyStamp();
-                if (stamp == note.stamp && !all) continue;
+                if (stamp == note.stamp && !all) return;
                 note.stamp = stamp;
                 // Flying notes have their pick-up area off.
                 const bool pickable = o->activeInHierarchy() && note.pick && note.pick->isActiveAndEnabled();
@@ -988,7 +998,7 @@ struct AutoPlayer::Impl {
                 billsMoved = billsMoved || pickable != note.pickable || onRegister != note.onRegister;
                 note.pickable = pickable;
                 note.onRegister = onRegister;
-            }
+            });
         }
         if (billsMoved) {
             bills.clear();
@@ -1008,7 +1018,11 @@ struct AutoPlayer::Impl {
         lookedAt = shownNow;
         lookedWhole = true;
         relinked = false;
-        noteWatches();
+        // Nothing was shown or hidden in a still look: the watches read as noted.
+        if (!still) {
+            for (int p = 0; p < kParts; ++p) watched[p].note(engine, reads[p]);
+            componentsAt = engine.componentChanges();
+        }
     }
 
     // =============================================================================================

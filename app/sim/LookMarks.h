@@ -8,9 +8,53 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 
 namespace sp::sim {
+
+/// A list's objects under a few of the engine's stamp watches, its i-th object under the
+/// (i mod spread)-th, so that a look learns which shares of the list hold an object whose
+/// hierarchy stamp moved since it last noted the watches, and reads those shares only. A share
+/// whose watch could not be drawn always reads as moved.
+class StampShares {
+public:
+    static constexpr int kMost = 32;
+    void draw(Engine& engine, int spread) {
+        ids_.assign(static_cast<std::size_t>(std::clamp(spread, 1, kMost)), -1);
+        for (int& id : ids_) id = engine.newStampWatch();
+        at_.assign(ids_.size(), 0);
+    }
+    int spread() const { return static_cast<int>(ids_.size()); }
+    /// Puts the list's `i`-th object (if any) under its share's watch.
+    void put(std::size_t i, const GameObject* o) {
+        if (const int id = ids_[i % ids_.size()]; o && id >= 0) const_cast<GameObject*>(o)->watchStamp(id);
+    }
+    /// The shares that may read otherwise since the last note, one bit each.
+    std::uint32_t moved(const Engine& engine) const {
+        std::uint32_t m = 0;
+        for (std::size_t g = 0; g < ids_.size(); ++g)
+            if (ids_[g] < 0 || engine.stampWatchCount(ids_[g]) != at_[g]) m |= 1u << g;
+        return m;
+    }
+    /// Notes the counts of the shares of `shares` (the others read as noted already).
+    void note(const Engine& engine, std::uint32_t shares = ~0u) {
+        for (std::size_t g = 0; g < ids_.size(); ++g)
+            if ((shares >> g & 1u) && ids_[g] >= 0) at_[g] = engine.stampWatchCount(ids_[g]);
+    }
+    /// Calls `f(i)` for every index below `n` in the shares of `shares`.
+    template <class F>
+    void visit(std::uint32_t shares, std::size_t n, F f) const {
+        const std::size_t spread = ids_.size();
+        for (std::size_t g = 0; g < spread; ++g)
+            if (shares >> g & 1u)
+                for (std::size_t i = g; i < n; i += spread) f(i);
+    }
+
+private:
+    std::vector<int> ids_ = std::vector<int>(1, -1);
+    std::vector<std::uint64_t> at_ = std::vector<std::uint64_t>(1, 0);
+};
 
 /// What a look learns about one object that stations or characters stand on: which objects is
 /// made at the rescan, what they show now is filled in at each look.
@@ -204,9 +248,12 @@ public:
         counted_ = false;
     }
     /// Brings the counts up to date for the player's object `player` (or none). `stations` are
-    /// every station the marks may point at.
+    /// every station the marks may point at. Only the things in the shares of `moved` (as
+    /// `shares` splits the list taken) are looked at, unless every thing has to be counted anew:
+    /// the caller says which shares may hold a thing whose stamp moved.
     template <class Stations>
-    void update(Stations& stations, const GameObject* player, const MarkTable<Station>& marks) {
+    void update(Stations& stations, const GameObject* player, const MarkTable<Station>& marks,
+                const StampShares* shares = nullptr, std::uint32_t moved = ~0u) {
         const bool all = !counted_ || version_ != marks.version();
         if (all) {
             for (Station& s : stations) s.placed.fill(0);
@@ -215,19 +262,25 @@ public:
                 t.as = As::Nothing;
                 t.stamp = 0;
             }
+            piles_.clear();
         }
-        bool pilesMoved = all;
-        for (Thing& t : things_) {
-            if (!t.obj || t.obj->hierarchyStamp() == t.stamp) continue;
-            pilesMoved = pilesMoved || t.as == As::Pile;
+        const auto recount = [&](std::size_t i) {
+            Thing& t = things_[i];
+            if (!t.obj || t.obj->hierarchyStamp() == t.stamp) return;
+            const bool wasPile = t.as == As::Pile;
             drop(t);
             count(t, player, marks);
-            pilesMoved = pilesMoved || t.as == As::Pile;
-        }
-        if (pilesMoved) {
-            piles_.clear();
-            for (std::size_t i = 0; i < things_.size(); ++i)
-                if (things_[i].as == As::Pile) piles_.push_back(static_cast<int>(i));
+            // The piles stay in the list's order.
+            if (wasPile != (t.as == As::Pile)) {
+                const auto at = std::lower_bound(piles_.begin(), piles_.end(), static_cast<int>(i));
+                if (wasPile) piles_.erase(at);
+                else piles_.insert(at, static_cast<int>(i));
+            }
+        };
+        if (all || !shares) {
+            for (std::size_t i = 0; i < things_.size(); ++i) recount(i);
+        } else {
+            shares->visit(moved, things_.size(), recount);
         }
         counted_ = true;
         version_ = marks.version();

@@ -93,7 +93,8 @@ TEST(LookMarks, AKeptWalkGivesWayWhenTheThingOrWhatIsAboveItMovesOrTheMarksChang
 }
 
 // Kept counts of what lies where: after any change of parents, activity or marks they read what
-// counting every thing afresh reads.
+// counting every thing afresh reads, though each update looks only at the shares of the list
+// whose stamp watches moved.
 TEST(LookMarks, AKeptTallyCountsWhatAFreshCountWould) {
     Engine engine;
     GameObject* shelf = engine.createObject("Shelf");
@@ -117,6 +118,9 @@ TEST(LookMarks, AKeptTallyCountsWhatAFreshCountWould) {
     marks.add(me);
     Tally<Stand, 5> kept;
     kept.take(things);
+    StampShares shares;
+    shares.draw(engine, 2);  // the garbage shares a watch with the first comic
+    for (std::size_t i = 0; i < things.size(); ++i) shares.put(i, things[i].first);
 
     struct Step {
         const char* what;
@@ -143,7 +147,8 @@ TEST(LookMarks, AKeptTallyCountsWhatAFreshCountWould) {
         step.change();
         markShown(marks, me, step.employeeShown ? employee : nullptr, step.shelfShown ? shelf : nullptr, comics);
 
-        kept.update(stands, me, marks);
+        kept.update(stands, me, marks, &shares, shares.moved(engine));
+        shares.note(engine);
         EXPECT_EQ(kept.mine()[1], step.mine);
         EXPECT_EQ(kept.mineTotal(), step.mine);
         EXPECT_EQ(comics.placed[1], step.onShelf);
