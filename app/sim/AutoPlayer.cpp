@@ -326,6 +326,7 @@ struct AutoPlayer::Impl {
     };
     std::vector<Person> characters;
     std::unordered_map<const game::Character*, WeakRef<game::UICharacterCanvas>> bubbles;
+    std::vector<const game::Character*> bubbleOwners, owners;  // whose each bubble found was, at the last rescan and now
     /// A text on screen, and whether it is the first of its object (the one the object shows).
     /// Texts come with scene loads, not with the pools' copies.
     struct Label {
@@ -715,13 +716,20 @@ struct AutoPlayer::Impl {
             });
             bubblesFound = engine.findObjectsOfType<game::UICharacterCanvas>(true);
         }
-        // Whose a bubble is, is read again every time.
-        bubbles.clear();
-        for (auto* b : bubblesFound)
-            if (const game::Character* c = b->Character.get()) bubbles[c] = b;
-        for (Person& p : characters) {
-            auto it = bubbles.find(p.ref.get());
-            p.bubble = it != bubbles.end() ? it->second : WeakRef<game::UICharacterCanvas>();
+        // Whose a bubble is, is read again every time; the bubbles by character, and each
+        // character's, are made again when one of them is someone else's than at the last rescan
+        // or the searches found other bubbles or characters.
+        owners.clear();
+        for (auto* b : bubblesFound) owners.push_back(b->Character.get());
+        if (!sameSearches || owners != bubbleOwners) {
+            bubbleOwners.swap(owners);
+            bubbles.clear();
+            for (std::size_t i = 0; i < bubblesFound.size(); ++i)
+                if (const game::Character* c = bubbleOwners[i]) bubbles[c] = bubblesFound[i];
+            for (Person& p : characters) {
+                auto it = bubbles.find(p.ref.get());
+                p.bubble = it != bubbles.end() ? it->second : WeakRef<game::UICharacterCanvas>();
+            }
         }
         // The marks follow the stations and the characters.
         if (!sameStations || newCharacters) {
