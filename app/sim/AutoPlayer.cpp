@@ -447,6 +447,21 @@ struct AutoPlayer::Impl {
     // Of the stations as the last whole reading of them found them: those with a price shown, and
     // the machines shown with a body.
     std::vector<Station*> priced, machineBodies;
+    // The stations of the kinds the goals look through, in the stations' order (made with the
+    // station list).
+    std::vector<Station*> shelves, machineStations, tables, offices;
+    void sortStations() {
+        shelves.clear();
+        machineStations.clear();
+        tables.clear();
+        offices.clear();
+        for (Station& s : stations) {
+            if (s.kind == Kind::Shelf) shelves.push_back(&s);
+            if (s.kind == Kind::Machine) machineStations.push_back(&s);
+            if (s.kind == Kind::Table) tables.push_back(&s);
+            if (s.kind == Kind::HrOffice || s.kind == Kind::ManagerOffice) offices.push_back(&s);
+        }
+    }
     Station* bin = nullptr;
     bool cashierHired = false;  // the cashier's pad bought
     // What the last look found that only a change of what is shown can change, as of the
@@ -687,6 +702,7 @@ struct AutoPlayer::Impl {
             for (const Wanted& w : wanted) make(w, fresh);
             stations = std::move(fresh);
             registerDesk = bin = nullptr;  // they pointed into the old list; the next look finds them
+            sortStations();
         }
 
         // The same searches would find the same lists: nothing to bring up to them.
@@ -1185,16 +1201,15 @@ struct AutoPlayer::Impl {
     /// The bought shelf of kind `k` with the most room, or none.
     Station* roomiestShelf(ItemType k) {
         Station* best = nullptr;
-        for (Station& s : stations)
-            if (s.item == k && shelfHasRoom(s) && (!best || shelfFree(s) > shelfFree(*best))) best = &s;
+        for (Station* s : shelves)
+            if (s->item == k && shelfHasRoom(*s) && (!best || shelfFree(*s) > shelfFree(*best))) best = s;
         return best;
     }
     /// The bought machine of kind `k` with the biggest pile.
     Station* fullestMachine(ItemType k) {
         Station* best = nullptr;
-        for (Station& s : stations)
-            if (s.kind == Kind::Machine && s.bought && s.item == k && (!best || s.items[kindIndex(k)] > best->items[kindIndex(k)]))
-                best = &s;
+        for (Station* s : machineStations)
+            if (s->bought && s->item == k && (!best || s->items[kindIndex(k)] > best->items[kindIndex(k)])) best = s;
         return best;
     }
     int carriedStock() const { return carriedTotal - carried[kindIndex(ItemType::Garbage)]; }
@@ -1210,8 +1225,9 @@ struct AutoPlayer::Impl {
         Station* bestShelf = nullptr;
         Station* bestMachine = nullptr;
         float bestFill = 2;
-        for (Station& s : stations) {
-            if (s.kind != Kind::Shelf || !s.bought || s.places <= 0 || cooling(s.comp.get())) continue;
+        for (Station* shelf : shelves) {
+            Station& s = *shelf;
+            if (!s.bought || s.places <= 0 || cooling(s.comp.get())) continue;
             const int have = s.items[kindIndex(s.item)];
             if (s.full || have * 2 > s.places || (emptyOnly && have > 0)) continue;
             const ItemType k = carriedKind();
@@ -1232,8 +1248,9 @@ struct AutoPlayer::Impl {
 
     Station* tableWithGarbage(bool blockedOnly) {
         Station* best = nullptr;
-        for (Station& s : stations) {
-            if (s.kind != Kind::Table || !s.bought || cooling(s.comp.get())) continue;
+        for (Station* table : tables) {
+            Station& s = *table;
+            if (!s.bought || cooling(s.comp.get())) continue;
             const int g = s.items[kindIndex(ItemType::Garbage)];
             if (g == 0 || (blockedOnly && !s.full)) continue;
             if (!best || g > best->items[kindIndex(ItemType::Garbage)]) best = &s;
@@ -1576,9 +1593,9 @@ struct AutoPlayer::Impl {
         return best;
     }
     Station* officeToVisit() {
-        for (Station& s : stations) {
-            if ((s.kind != Kind::HrOffice && s.kind != Kind::ManagerOffice) || !s.bought) continue;
-            if (!seenOf(s) || bestOffer(offersOf(s))) return &s;
+        for (Station* s : offices) {
+            if (!s->bought) continue;
+            if (!seenOf(*s) || bestOffer(offersOf(*s))) return s;
         }
         return nullptr;
     }
