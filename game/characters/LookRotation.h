@@ -12,6 +12,18 @@ inline glm::quat lookRotation(const glm::vec3& direction, const glm::vec3& up = 
     const float len2 = glm::dot(direction, direction);
     if (len2 < 1e-12f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     const glm::vec3 f = direction / std::sqrt(len2);
+    if (f.y == 0.0f && up == glm::vec3(0.0f, 1.0f, 0.0f)) {
+        // Along the floor, the common case (every walking step): a turn about up by the angle a
+        // whose cosine is f.z and sine f.x. The larger of cos(a/2) and sin(a/2) comes from its
+        // square root, the other from sin a = 2 sin(a/2) cos(a/2), so no half is lost near a
+        // turn of nothing or of half a circle.
+        if (f.z >= 0.0f) {
+            const float c = std::sqrt(0.5f * (1.0f + f.z));
+            return glm::quat(c, 0.0f, f.x / (2.0f * c), 0.0f);
+        }
+        const float s = std::copysign(std::sqrt(0.5f * (1.0f - f.z)), f.x);
+        return glm::quat(f.x / (2.0f * s), 0.0f, s, 0.0f);
+    }
     glm::vec3 r = glm::cross(up, f);
     // Straight along up: any right axis at a right angle to the direction will do.
     if (glm::dot(r, r) < 1e-12f)

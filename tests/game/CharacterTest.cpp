@@ -12,6 +12,7 @@
 #include "game/characters/CharacterStateFactory.h"
 #include "game/characters/GameCard.h"
 #include "game/characters/IdleState.h"
+#include "game/characters/LookRotation.h"
 #include "game/characters/Garbage.h"
 #include "game/characters/ItemPlacer.h"
 #include "game/characters/PassiveState.h"
@@ -501,6 +502,29 @@ TEST_F(CharacterTest, SceneDataSetsTheFieldsAndTheDumpShowsTheStates) {
     EXPECT_EQ(d["CurrentItem"], "None");
     EXPECT_EQ(d["Items"], 0);
     EXPECT_EQ(d["ItemsCount"], 0);
+}
+
+// Along the floor a look is worked out from the half angle (every walking step asks for one);
+// it must still turn forward onto the direction, and agree with the general way for directions
+// off the floor's plane by a hair.
+TEST(LookRotationTest, AlongTheFloorTurnsForwardOntoTheDirection) {
+    const std::vector<glm::vec3> directions = {
+        {0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {-0.0f, 0, -1}, {3, 0, 4}, {-2, 0, -2},
+        {1e-4f, 0, -1}, {-1e-4f, 0, -1}, {0.6f, 0, -0.8f},
+    };
+    for (const glm::vec3& d : directions) {
+        const glm::quat q = lookRotation(d);
+        const glm::vec3 unit = glm::normalize(d);
+        const glm::vec3 forward = q * glm::vec3(0, 0, 1);
+        EXPECT_NEAR(glm::length(q), 1.0f, 1e-6f) << d.x << " " << d.z;
+        EXPECT_NEAR(forward.x, unit.x, 1e-5f) << d.x << " " << d.z;
+        EXPECT_NEAR(forward.y, 0.0f, 1e-6f) << d.x << " " << d.z;
+        EXPECT_NEAR(forward.z, unit.z, 1e-5f) << d.x << " " << d.z;
+        EXPECT_TRUE(facesAlong(q, unit)) << d.x << " " << d.z;
+        // The general way, for the same direction a hair above the floor: the same turn.
+        const glm::quat general = lookRotation(d + glm::vec3(0, 1e-7f, 0));
+        EXPECT_NEAR(std::abs(glm::dot(q, general)), 1.0f, 1e-5f) << d.x << " " << d.z;
+    }
 }
 
 }  // namespace
