@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <box2d/box2d.h>
@@ -31,6 +32,18 @@ glm::vec2 toGlm(const b2Vec2& v) { return {v.x, v.y}; }
 bool contains(const b2AABB& outer, const b2AABB& inner) {
     return outer.lowerBound.x <= inner.lowerBound.x && outer.lowerBound.y <= inner.lowerBound.y &&
            inner.upperBound.x <= outer.upperBound.x && inner.upperBound.y <= outer.upperBound.y;
+}
+
+// Sorts a short list that is mostly in order already (what a character finds, the characters due
+// in a step): an insertion sort, with no setup for the one or two entries of most calls.
+template <class T, class Less>
+void sortShort(std::vector<T>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const T x = v[i];
+        std::size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
 }
 
 b2AABB circleBox(b2Vec2 c, float r) { return {{c.x - r, c.y - r}, {c.x + r, c.y + r}}; }
@@ -145,7 +158,7 @@ struct PhysicsWorld::Impl {
         // lies (at its body's transform).
         int32 proxy = b2_nullNode;
         b2AABB box{b2Vec2(0, 0), b2Vec2(0, 0)};
-        // Contacts with character shapes, kept on both sides.
+        // Contacts with character shapes, kept on both sides, in ascending id.
         std::vector<ShapeId> touching;
     };
 
@@ -640,12 +653,6 @@ struct PhysicsWorld::Impl {
         if (pos == start) return;
         c.settled = false;
         moveProxies(c, pos - start);
-        // Without characters meeting characters or rigid bodies moving, a character's contacts
-        // depend on its own place only: settle them now, with what it may touch at hand.
-        if (!treeLayers && rigidMovers == 0) {
-            settleContacts(c, hits);
-            return;
-        }
         // Nothing on its way and no contact before: where it stands it touches nothing either,
         // and its cached neighbours cover the place. Still listed, so the order stays the same.
         if (hits.empty() && standsAlone(c) && touchesNothing(c)) c.settled = true;
@@ -732,34 +739,39 @@ struct PhysicsWorld::Impl {
         c.settled = true;
     }
 
-    // The same, given every shape the character may touch where it stands.
+    // The same, given every shape the character may touch where it stands (in any order: what
+    // is found is sorted by id, so the events do not depend on how it was searched for).
     void settleContacts(Body& c, const std::vector<ShapeId>& near) {
         for (ShapeId sid : c.shapes) {
-            const Shape& s = shapes[slotOf(sid)];
+            Shape& s = shapes[slotOf(sid)];
             const b2Vec2 centre = centreOf(c, s);
             found.clear();
             for (ShapeId oid : near) {
                 const Shape& o = shapes[slotOf(oid)];
                 if (o.alive && layersMeet(s.layer, o.layer) && touches(s, centre, o)) found.push_back(oid);
             }
-            // As it was (the same shapes, found in the order they began touching): nothing begins
-            // or ends. A character standing or walking inside a volume finds it so at each step.
+            sortShort(found, std::less<ShapeId>());
+            // As it was: nothing begins or ends. A character standing or walking inside a volume
+            // finds it so at each step.
             if (found == s.touching) continue;
-            // Lost: in touching, not found.
-            for (std::size_t i = 0; i < shapes[slotOf(sid)].touching.size();) {
-                const ShapeId oid = shapes[slotOf(sid)].touching[i];
-                if (std::find(found.begin(), found.end(), oid) != found.end()) {
+            std::vector<ShapeId>& touching = s.touching;
+            // Lost: in touching, not found; in ascending id, as both lists are.
+            for (std::size_t i = 0; i < touching.size();) {
+                const ShapeId oid = touching[i];
+                if (std::binary_search(found.begin(), found.end(), oid)) {
                     ++i;
                     continue;
                 }
-                unlink(sid, oid);
+                touching.erase(touching.begin() + static_cast<std::ptrdiff_t>(i));
+                std::erase(shapes[slotOf(oid)].touching, sid);
                 leave(sid, oid);
             }
             for (ShapeId oid : found) {
-                auto& touching = shapes[slotOf(sid)].touching;
-                if (std::find(touching.begin(), touching.end(), oid) != touching.end()) continue;
-                touching.push_back(oid);
-                shapes[slotOf(oid)].touching.push_back(sid);
+                const auto at = std::lower_bound(touching.begin(), touching.end(), oid);
+                if (at != touching.end() && *at == oid) continue;
+                touching.insert(at, oid);
+                std::vector<ShapeId>& theirs = shapes[slotOf(oid)].touching;
+                theirs.insert(std::lower_bound(theirs.begin(), theirs.end(), sid), sid);
                 begin(sid, oid);
             }
         }
@@ -779,11 +791,6 @@ struct PhysicsWorld::Impl {
         }
         c.reach = reachOf(c.allLayers);
         c.peopledStamp = 0;
-    }
-
-    void unlink(ShapeId a, ShapeId b) {
-        std::erase(shapes[slotOf(a)].touching, b);
-        std::erase(shapes[slotOf(b)].touching, a);
     }
 
     // A contact's events, the same for Box2D's (from the listener) and the mover's: a collision
@@ -818,14 +825,14 @@ struct PhysicsWorld::Impl {
         freedShapes.push_back(slotOf(id));
     }
 
-    // Every contact of a shape with character shapes ends now.
+    // Every contact of a shape with character shapes ends now, in ascending id of the others.
     void endContacts(ShapeId id) {
         Shape& s = shapes[slotOf(id)];
-        while (!s.touching.empty()) {
-            const ShapeId other = s.touching.back();
-            unlink(id, other);
+        for (ShapeId other : s.touching) {
+            std::erase(shapes[slotOf(other)].touching, id);
             leave(id, other);
         }
+        s.touching.clear();
     }
 
     b2World world;
@@ -1215,7 +1222,9 @@ void PhysicsWorld::step(float dt) {
     }
     w.movers.clear();
 
-    // Contacts may begin or end only for characters that moved or changed.
+    // Contacts may begin or end only for characters that moved or changed; they are brought up
+    // to date in the order the characters were made, whatever listed them first.
+    sortShort(w.dirty, [&w](BodyId a, BodyId b) { return w.bodies[slotOf(a)].rank < w.bodies[slotOf(b)].rank; });
     for (std::size_t i = 0; i < w.dirty.size(); ++i) {
         const BodyId id = w.dirty[i];
         Impl::Body& b = w.bodies[slotOf(id)];

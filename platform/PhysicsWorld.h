@@ -41,7 +41,9 @@ struct ShapeDesc {
 using BodyId = uint32_t;
 using ShapeId = uint32_t;
 
-/// A contact change, queued in the order it happened.
+/// A contact change. Queued in the order of the calls and steps that made it, and within one of
+/// them in a fixed order that does not depend on how the world searched for the shapes (see step
+/// and the trigger rules on PhysicsWorld).
 /// Trigger events name the sensor shape's user as userA and the other shape's user as userB
 /// (if both shapes are sensors, the event is reported once, in no particular role order).
 /// Collision: two solid shapes began touching; reported once per begin, never on the end.
@@ -65,7 +67,9 @@ struct ContactEvent {
 ///   or destroying the sensor's body;
 /// - a body enabled, created or teleported inside a sensor enters it at the next step;
 /// - a body teleported out of a sensor leaves it at the next step;
-/// - exactly one enter per entry and one leave per exit.
+/// - exactly one enter per entry and one leave per exit;
+/// - contacts that end at once are reported shape by shape, each shape's in ascending id of the
+///   shapes it touched.
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -125,8 +129,12 @@ public:
     float angle(BodyId body) const;
 
     /// Advance by dt seconds (velocity 8, position 3 iterations). dt <= 0 does nothing.
-    /// Rigid bodies are solved first, then characters move in the order their moveTo came;
-    /// then the contacts of every character that moved or changed are brought up to date.
+    /// Rigid bodies are solved first (their contacts with each other and with static shapes come
+    /// in the solver's order), then characters move in the order their moveTo came; then the
+    /// contacts of every character that moved or changed are brought up to date, in the order the
+    /// characters were made: a character's shapes in the order they were added, and for each
+    /// shape first the leaves of the shapes it stopped touching, then the begins (enter or
+    /// collision) of those it started touching, both in ascending id of those shapes.
     /// The solver is not run at all while there is no kinematic or dynamic rigid body.
     void step(float dt);
 

@@ -381,6 +381,101 @@ TEST_F(PhysicsWorldTest, ASensorDroppedOverACrowdEntersItInTheOrderItWasMade) {
     EXPECT_EQ(describe(w.events()), (Events{"enter 1 10", "enter 1 11", "enter 1 12", "enter 1 13"}));
 }
 
+// The order of a step's character contacts is a rule, not what a search happened to find:
+// characters in the order they were made, each shape's leaves before its begins, both in
+// ascending id of the other shapes (never by user or place). Contacts that end at once come the
+// same way. Sensors here are made in the order of their users' ranks in `ids`; their users are
+// out of that order on purpose.
+TEST_F(PhysicsWorldTest, ContactsComeInTheOrderOfTheCharactersAndTheShapeIds) {
+    struct World {
+        PhysicsWorld w;
+        std::vector<BodyId> sensors;  // in the order made
+        std::vector<ShapeId> shapes;
+        BodyId sensor(glm::vec2 at, uint64_t user, glm::vec2 half = {0.5f, 0.5f}) {
+            const BodyId b = w.createBody(BodyKind::Static, at, 0);
+            ShapeDesc d;
+            d.halfExtents = half;
+            d.sensor = true;
+            d.user = user;
+            sensors.push_back(b);
+            shapes.push_back(w.addShape(b, d));
+            return b;
+        }
+        BodyId walker(glm::vec2 at, uint64_t user) { return addCharacter(w, at, user, nullptr, BodyKind::Character); }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(World&)> act;  // sets up, steps, clears, then acts
+        Events expected;
+    };
+    const Case cases[] = {
+        {"teleported into and out of three sensors",
+         [](World& t) {
+             // Around the origin, made right, left, centre; users out of the order made.
+             t.sensor({1.2f, 0}, 30, {1.5f, 1});
+             t.sensor({-1.2f, 0}, 10, {1.5f, 1});
+             t.sensor({0, 0}, 20);
+             const BodyId h = t.walker({0, 8}, kHeroUser);
+             t.w.step(kDt);
+             t.w.setTransform(h, {0, 0}, 0);
+             t.w.step(kDt);
+             t.w.setTransform(h, {0, 8}, 0);
+             t.w.step(kDt);
+         },
+         {"enter 30 2", "enter 10 2", "enter 20 2", "leave 30 2", "leave 10 2", "leave 20 2"}},
+        {"a slot that serves again comes with a later id",
+         [](World& t) {
+             t.sensor({0, 0}, 10);
+             t.sensor({0, 0}, 20);
+             t.w.removeShape(t.shapes[0]);
+             t.w.step(kDt);
+             t.w.addShape(t.sensors[0], ShapeDesc{.halfExtents = {0.5f, 0.5f}, .sensor = true, .user = 30});
+             t.walker({0, 0}, kHeroUser);
+             t.w.step(kDt);
+         },
+         {"enter 20 2", "enter 30 2"}},
+        {"leaves before enters, whatever the ids",
+         [](World& t) {
+             t.sensor({2, 0}, 10);  // the lower id, entered
+             t.sensor({0, 0}, 20);  // left
+             const BodyId h = t.walker({0, 0}, kHeroUser);
+             t.w.step(kDt);
+             t.w.clearEvents();
+             t.w.moveTo(h, {2, 0});
+             t.w.step(kDt);
+         },
+         {"leave 20 2", "enter 10 2"}},
+        {"characters in the order made, not of their moves",
+         [](World& t) {
+             t.sensor({0, 0}, 1, {2, 2});
+             const BodyId first = t.walker({-1, 5}, kHeroUser);
+             const BodyId second = t.walker({1, 5}, kOtherUser);
+             t.w.step(kDt);
+             t.w.moveTo(second, {1, 0});
+             t.w.moveTo(first, {-1, 0});
+             t.w.step(kDt);
+         },
+         {"enter 1 2", "enter 1 3"}},
+        {"switched off inside three sensors: at once",
+         [](World& t) {
+             t.sensor({1.2f, 0}, 30, {1.5f, 1});
+             t.sensor({-1.2f, 0}, 10, {1.5f, 1});
+             t.sensor({0, 0}, 20);
+             const BodyId h = t.walker({0, 0}, kHeroUser);
+             t.w.step(kDt);
+             t.w.clearEvents();
+             t.w.setEnabled(h, false);
+         },
+         {"leave 30 2", "leave 10 2", "leave 20 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World t;
+        c.act(t);
+        EXPECT_EQ(describe(t.w.events()), c.expected);
+    }
+}
+
 // A wall from x = 1 to x = 3; the hero (radius 0.3) starts left of it and is pushed right.
 TEST_F(PhysicsWorldTest, PushedIntoAWallStaysOutAndSlidesAlongIt) {
     struct Case {
