@@ -140,6 +140,11 @@ struct PhysicsWorld::Impl {
         b2AABB nearbyBox{b2Vec2(0, 0), b2Vec2(0, 0)};
         std::uint32_t nearbyEpoch = 0;
         std::vector<Near> nearby;
+        // What its last search found within hitsBox; at step hitsStep, when it stood alone
+        // (standsAlone), else 0: its move's search then still holds at the step's pass.
+        std::vector<ShapeId> hits;
+        b2AABB hitsBox{b2Vec2(0, 0), b2Vec2(0, 0)};
+        std::uint64_t hitsStep = 0;
     };
     struct Shape {
         std::uint32_t generation = 0;  // of its slot
@@ -319,27 +324,22 @@ struct PhysicsWorld::Impl {
             c.settled = false;
             markDirty(c, id);
         }
-        awakeAllDirty = true;
     }
 
-    // A static shape came, went or moved within `box` (where it was and where it is): every
-    // character brings its contacts up to date at the next step, as above, but only those whose
-    // cached neighbourhood the box reaches look their neighbours up again. A bill flying to the
-    // register moves its volume every step; the rest of the store keeps its caches.
+    // A static shape came, went or moved within `box` (where it was and where it is): the
+    // characters whose cached neighbourhood the box reaches look their neighbours up again and
+    // bring their contacts up to date at the next step. Nobody else can touch it or stop
+    // touching it: a bill flying to the register moves its volume every step, and the rest of
+    // the store is left alone.
     void staticWorldChanged(const b2AABB& box) {
         const b2AABB reach = grow(box, kTouchSlop);
-        // A bill flying to the register comes here at every step, after the first of its moves
-        // listed everyone: only the caches are left to look at then.
-        const bool listed = awakeAllDirty;
         for (BodyId id : awake) {
             Body& c = bodies[slotOf(id)];
-            if (b2TestOverlap(c.nearbyBox, reach)) {
-                c.nearbyEpoch = 0;
-                c.settled = false;
-            }
-            if (!listed) markDirty(c, id);
+            if (!b2TestOverlap(c.nearbyBox, reach)) continue;
+            c.nearbyEpoch = 0;
+            c.settled = false;
+            markDirty(c, id);
         }
-        awakeAllDirty = true;
         if (parked.empty() || !b2TestOverlap(parkedBox, reach)) return;
         std::erase_if(parked, [&](BodyId id) {
             Body& c = bodies[slotOf(id)];
@@ -355,24 +355,11 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // Every awake character brings its contacts up to date at the next step. Once they all are
-    // listed, nothing is left to do until the step works through the list or one wakes.
-    void markAwakeDirty() {
-        if (awakeAllDirty) return;
-        for (BodyId id : awake) markDirty(bodies[slotOf(id)], id);
-        awakeAllDirty = true;
-    }
-
-    // A character switched on joins the awake ones, in the order the characters were made (the
-    // order their contacts are brought up to date in); one switched off leaves them, and is
-    // parked while its cached neighbours are good.
+    // A character switched on joins the awake ones; one switched off leaves them, and is parked
+    // while its cached neighbours are good.
     void wake(BodyId id) {
-        awakeAllDirty = false;
         std::erase(parked, id);  // the parked box may stay larger than it needs: it is a bound
-        const std::uint32_t rank = bodies[slotOf(id)].rank;
-        awake.insert(std::upper_bound(awake.begin(), awake.end(), rank,
-                                      [&](std::uint32_t r, BodyId other) { return r < bodies[slotOf(other)].rank; }),
-                     id);
+        awake.push_back(id);
     }
     void park(BodyId id) {
         std::erase(awake, id);
@@ -624,14 +611,17 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // Fills `hits` with what a character may meet within `box`: the cached neighbours whose boxes
-    // overlap it, and the others.
+    // Fills the character's hits with what it may meet within `box`: the cached neighbours
+    // whose boxes overlap it, and the others.
     void gather(Body& c, BodyId id, const b2AABB& box) {
         ensureNearby(c, box);
+        std::vector<ShapeId>& hits = c.hits;
         hits.clear();
         for (const Near& n : c.nearby)
             if (b2TestOverlap(n.box, box)) hits.push_back(n.id);
         others(c, id, box, hits);
+        c.hitsBox = box;
+        c.hitsStep = 0;
     }
 
     void moveCharacter(Body& c, BodyId id) {
@@ -642,6 +632,10 @@ struct PhysicsWorld::Impl {
         sweep.Combine(boxOf(c, goal));
         sweep = grow(sweep, kTouchSlop);
         gather(c, id, sweep);  // what the move may meet
+        const std::vector<ShapeId>& hits = c.hits;
+        const bool alone = standsAlone(c);
+        // Only static shapes count for it, and they stand still during the step.
+        if (alone) c.hitsStep = stepCount;
         b2Vec2 pos = goal;
         if (c.solidLayers) {
             solids.clear();
@@ -654,8 +648,11 @@ struct PhysicsWorld::Impl {
         c.settled = false;
         moveProxies(c, pos - start);
         // Nothing on its way and no contact before: where it stands it touches nothing either,
-        // and its cached neighbours cover the place. Still listed, so the order stays the same.
-        if (hits.empty() && standsAlone(c) && touchesNothing(c)) c.settled = true;
+        // and its cached neighbours cover the place. Nothing to bring up to date.
+        if (hits.empty() && alone && touchesNothing(c)) {
+            c.settled = true;
+            return;
+        }
         markDirty(c, id);
     }
 
@@ -733,9 +730,13 @@ struct PhysicsWorld::Impl {
     // to it or gone: the steps do not follow those for the characters they reach.
     void refreshContacts(Body& c, BodyId id) {
         if (c.shapes.empty()) return;
-        if (c.settled && standsAlone(c)) return;
-        gather(c, id, grow(boxOf(c, c.pos), kTouchSlop));
-        settleContacts(c, hits);
+        const bool alone = standsAlone(c);
+        if (c.settled && alone) return;
+        const b2AABB box = grow(boxOf(c, c.pos), kTouchSlop);
+        // What its move gathered this step covers where it stands, unless it was pushed out of
+        // its sweep: no need to search again.
+        if (!(alone && c.hitsStep == stepCount && contains(c.hitsBox, box))) gather(c, id, box);
+        settleContacts(c, c.hits);
         c.settled = true;
     }
 
@@ -853,7 +854,7 @@ struct PhysicsWorld::Impl {
     b2DynamicTree trees[kMaxLayers];
     int treeShapes[kMaxLayers] = {};  // the proxies in each
     std::vector<BodyId> characters;  // in the order they were made
-    std::vector<BodyId> awake;       // the enabled ones, in that order
+    std::vector<BodyId> awake;       // the enabled ones
     // Switched-off characters whose cached neighbours are still good, and a box around their
     // neighbourhoods: a static change far from all of them (the customers waiting in the pool)
     // costs one test.
@@ -861,13 +862,13 @@ struct PhysicsWorld::Impl {
     b2AABB parkedBox{b2Vec2(0, 0), b2Vec2(0, 0)};
     std::uint32_t nextRank = 0;
     std::vector<BodyId> dirty;
-    bool awakeAllDirty = false;  // every awake character is listed in dirty
     uint16 characterLayers = 0;  // layers that character shapes have been on
     uint16 treeLayers = 0;       // layers whose trees are kept: those character shapes may meet
     std::uint32_t staticEpoch = 1;
     // Moves on every change to the character trees' contents or use (see peopledLayers).
     std::uint32_t treeStamp = 1;
-    std::vector<ShapeId> scratch, hits, solids, found;  // reused by every character each step
+    std::vector<ShapeId> scratch, solids, found;  // reused by every character each step
+    std::uint64_t stepCount = 0;  // steps begun
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -888,7 +889,6 @@ BodyId PhysicsWorld::createBody(BodyKind kind, glm::vec2 position, float angle) 
         made.rank = impl_->nextRank++;
         impl_->characters.push_back(id);
         impl_->awake.push_back(id);
-        impl_->awakeAllDirty = false;
         return id;
     }
     b2BodyDef def;
@@ -1082,13 +1082,10 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec2 position, float angle) {
     const bool isStatic = b->kind == BodyKind::Static;
     if (isStatic && !b->enabled) {
         // Nothing can meet it where it goes: no character's neighbours go stale and Box2D has
-        // nothing to pair. The characters are still listed to bring their contacts up to date
-        // at the next step, as after any move of a static body: the list's order is that of the
-        // step's events.
+        // nothing to pair.
         b->placePending = true;
         b->pendingPos = toB2(position);
         b->pendingAngle = angle;
-        w.markAwakeDirty();
         return;
     }
     b2AABB moved = isStatic ? w.boxOf(*b->body) : b2AABB{};
@@ -1187,6 +1184,7 @@ void PhysicsWorld::step(float dt) {
     if (!(dt > 0)) return;
     Impl& w = *impl_;
     const float invDt = 1.0f / dt;
+    ++w.stepCount;
 
     if (w.rigidMovers > 0) {
         for (BodyId id : w.movers) {
@@ -1232,7 +1230,6 @@ void PhysicsWorld::step(float dt) {
         if (b.alive && b.enabled) w.refreshContacts(b, id);
     }
     w.dirty.clear();
-    w.awakeAllDirty = false;
 
     Impl::releaseSlots(w.bodies, w.freedBodies, w.freeBodies);
     Impl::releaseSlots(w.shapes, w.freedShapes, w.freeShapes);

@@ -134,7 +134,8 @@ public:
     /// contacts of every character that moved or changed are brought up to date, in the order the
     /// characters were made: a character's shapes in the order they were added, and for each
     /// shape first the leaves of the shapes it stopped touching, then the begins (enter or
-    /// collision) of those it started touching, both in ascending id of those shapes.
+    /// collision) of those it started touching, both in ascending id of those shapes. Two
+    /// characters meet in the turn of the first of them brought up to date.
     /// The solver is not run at all while there is no kinematic or dynamic rigid body.
     void step(float dt);
 

@@ -674,11 +674,10 @@ TEST_F(PhysicsWorldTest, AWalkerAloneOnItsLayerMeetsWhoIsSwitchedOnInItsWay) {
     EXPECT_EQ(drain(), Events{});
 }
 
-// Layers 1 and 2 ignore each other; everything else meets. Changing the pairing takes effect at
-// the next step, with the leave of a trigger the pair no longer reaches.
-// A standing character that may meet other characters is brought up to date in its turn, in
-// the order the characters were made, like the others: not only once someone came to it.
-TEST_F(PhysicsWorldTest, AStandingCharacterThatMayMeetOthersIsBroughtUpToDateInItsTurn) {
+// Two characters meet in the turn of the first of them brought up to date: one that stands
+// still and did not change is not, whatever changed elsewhere in the store, so a character
+// that comes to it reports the meeting in its own turn, after those made before it.
+TEST_F(PhysicsWorldTest, ACharacterComingToOneStandingStillMeetsItInItsOwnTurn) {
     kind = BodyKind::Character;
     box({5, 0}, {0.5f, 0.5f}, true);
     const BodyId standing = character({0, 0}, kHeroUser);
@@ -686,14 +685,16 @@ TEST_F(PhysicsWorldTest, AStandingCharacterThatMayMeetOthersIsBroughtUpToDateInI
     const BodyId comer = character({10, 0}, 4);
     steps(2);
     ASSERT_EQ(drain(), Events{});
-    box({50, 50}, {0.5f, 0.5f}, false);  // far from all: each is listed, in the order they were made
+    box({50, 50}, {0.5f, 0.5f}, false);  // far from all
     world.moveTo(walker, {5, 0});
     world.setTransform(comer, {0.4f, 0}, 0);
     world.step(kDt);
-    EXPECT_EQ(drain(), (Events{"collision 2 4", "enter 1 3"}));
+    EXPECT_EQ(drain(), (Events{"enter 1 3", "collision 2 4"}));
     EXPECT_EQ(world.position(standing), glm::vec2(0, 0));
 }
 
+// Layers 1 and 2 ignore each other; everything else meets. Changing the pairing takes effect at
+// the next step, with the leave of a trigger the pair no longer reaches.
 TEST_F(PhysicsWorldTest, LayersThatIgnoreEachOtherNeitherCollideNorTrigger) {
     for (BodyKind kind : kWalkers) {
         SCOPED_TRACE(nameOf(kind));
