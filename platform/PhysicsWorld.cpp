@@ -118,6 +118,7 @@ struct PhysicsWorld::Impl {
         bool placePending = false;
         b2Vec2 pendingPos{0, 0};
         float pendingAngle = 0;
+        bool drifts = false;  // a static body that moved while switched on (see setDrifting)
         // Characters (and whether a static body is switched on: Box2D's own flag says whether
         // it pairs it with rigid bodies, see rigidMovers).
         b2Vec2 pos{0, 0};
@@ -155,6 +156,7 @@ struct PhysicsWorld::Impl {
         bool sensor = false;
         int layer = 0;
         bool isStatic = false;  // a shape of a static body
+        bool drifts = false;    // of a static body that moved while switched on (see setDrifting)
         // Circles of characters.
         b2Vec2 offset{0, 0};
         float radius = 0;
@@ -327,19 +329,20 @@ struct PhysicsWorld::Impl {
     }
 
     // A static shape came, went or moved within `box` (where it was and where it is): the
-    // characters whose cached neighbourhood the box reaches look their neighbours up again and
-    // bring their contacts up to date at the next step. Nobody else can touch it or stop
-    // touching it: a bill flying to the register moves its volume every step, and the rest of
-    // the store is left alone.
-    void staticWorldChanged(const b2AABB& box) {
+    // characters whose neighbourhood the box reaches bring their contacts up to date at the
+    // next step, and look their neighbours up again if the shape is one they cache (it does
+    // not drift). Nobody else can touch it or stop touching it.
+    void staticWorldChanged(const b2AABB& box, bool drifts) {
         const b2AABB reach = grow(box, kTouchSlop);
         for (BodyId id : awake) {
             Body& c = bodies[slotOf(id)];
             if (!b2TestOverlap(c.nearbyBox, reach)) continue;
-            c.nearbyEpoch = 0;
+            if (!drifts) c.nearbyEpoch = 0;
             c.settled = false;
             markDirty(c, id);
         }
+        // Switched-off characters have no contacts, and cache only the shapes that stand still.
+        if (drifts) return;
         if (parked.empty() || !b2TestOverlap(parkedBox, reach)) return;
         std::erase_if(parked, [&](BodyId id) {
             Body& c = bodies[slotOf(id)];
@@ -396,15 +399,17 @@ struct PhysicsWorld::Impl {
 
     // ---- static shapes --------------------------------------------------------------------
     //
-    // The switched-on static shapes are kept in a tree of their own, for the characters'
+    // The switched-on static shapes are kept in trees of their own, for the characters'
     // searches. Box2D pairs static shapes only with rigid bodies that move, so it holds their
-    // proxies only while there are any (rigidMovers): a bill flying to the register moves its
-    // proxy in this tree alone, and nothing pairs it with the shapes around it at each step.
-    // The tree sees the same changes in the same order as Box2D's broadphase saw when it held
-    // the static shapes alone: one proxy per shape made, moved and destroyed where its body's
-    // fixtures' would be, in the order of the body's fixture list, from the same boxes. A
-    // search finds them in that tree's order, and the order a character finds shapes in is
-    // the order its contacts with them begin in.
+    // proxies only while there are any (rigidMovers).
+    //
+    // Two trees: `statics` holds the shapes of static bodies that never moved while switched on
+    // (the store's fittings), which the characters cache near them (Body::nearby); `drifting`
+    // holds those of static bodies that did (a bill flying to the register, and lying there
+    // afterwards), searched afresh by every search, so their moves leave the caches alone. A
+    // body goes over to `drifting` at its first move while switched on, for good.
+
+    b2DynamicTree& treeOf(const Shape& s) { return s.drifts ? drifting : statics; }
 
     void addStaticProxies(const b2Body& body) {
         for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) addStaticProxy(*f);
@@ -413,18 +418,50 @@ struct PhysicsWorld::Impl {
         const ShapeId id = idOf(f);
         Shape& s = shapes[slotOf(id)];
         s.box = shapeBox(f);
-        s.proxy = statics.CreateProxy(s.box, reinterpret_cast<void*>(uintptr_t{id}));
+        s.proxy = treeOf(s).CreateProxy(s.box, reinterpret_cast<void*>(uintptr_t{id}));
+        if (s.drifts) ++driftingShapes;
     }
     void removeStaticProxies(const b2Body& body) {
         for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) removeProxy(shapes[slotOf(idOf(*f))]);
     }
-    // After its body was put somewhere else.
-    void moveStaticProxies(const b2Body& body) {
+    // After its body was put somewhere else, by `displacement`: a drifting shape's box in its
+    // tree is made larger on the side it goes, so a flight re-inserts it only every few steps.
+    void moveStaticProxies(const b2Body& body, b2Vec2 displacement) {
         for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
             Shape& s = shapes[slotOf(idOf(*f))];
             s.box = shapeBox(*f);
-            statics.MoveProxy(s.proxy, s.box, b2Vec2(0, 0));
+            treeOf(s).MoveProxy(s.proxy, s.box, displacement);
         }
+    }
+    // A static body moved while switched on for the first time: its shapes leave the cached
+    // tree for the drifting one.
+    void setDrifting(Body& b) {
+        b.drifts = true;
+        for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) {
+            Shape& s = shapes[slotOf(idOf(*f))];
+            if (s.proxy != b2_nullNode) {
+                removeProxy(s);
+                s.drifts = true;
+                addStaticProxy(*f);
+            }
+            s.drifts = true;
+        }
+    }
+
+    // Appends the drifting shapes whose boxes overlap `box`.
+    void driftingNear(const b2AABB& box, std::vector<ShapeId>& out) {
+        if (driftingShapes == 0) return;
+        struct Collector {
+            const Impl& w;
+            const b2AABB& box;
+            std::vector<ShapeId>& out;
+            bool QueryCallback(int32 proxy) {
+                const auto id = static_cast<ShapeId>(reinterpret_cast<uintptr_t>(w.drifting.GetUserData(proxy)));
+                if (b2TestOverlap(w.shapes[slotOf(id)].box, box)) out.push_back(id);
+                return true;
+            }
+        } collect{*this, box, out};
+        drifting.Query(&collect, box);
     }
 
     // A kinematic or dynamic rigid body came (+1) or went (-1). The first to come hands Box2D
@@ -477,7 +514,8 @@ struct PhysicsWorld::Impl {
     void removeProxy(Shape& s) {
         if (s.proxy == b2_nullNode) return;
         if (s.isStatic) {
-            statics.DestroyProxy(s.proxy);
+            treeOf(s).DestroyProxy(s.proxy);
+            if (s.drifts) --driftingShapes;
         } else {
             trees[s.layer].DestroyProxy(s.proxy);
             --treeShapes[s.layer];
@@ -612,13 +650,14 @@ struct PhysicsWorld::Impl {
     }
 
     // Fills the character's hits with what it may meet within `box`: the cached neighbours
-    // whose boxes overlap it, and the others.
+    // whose boxes overlap it, the drifting static shapes, and the others.
     void gather(Body& c, BodyId id, const b2AABB& box) {
         ensureNearby(c, box);
         std::vector<ShapeId>& hits = c.hits;
         hits.clear();
         for (const Near& n : c.nearby)
             if (b2TestOverlap(n.box, box)) hits.push_back(n.id);
+        driftingNear(box, hits);
         others(c, id, box, hits);
         c.hitsBox = box;
         c.hitsStep = 0;
@@ -848,7 +887,9 @@ struct PhysicsWorld::Impl {
     std::vector<b2Vec2> frozenAt;  // their positions before the step, reused each step
     uint16 collides[kMaxLayers];   // per layer, the layers it meets
     int rigidMovers = 0;           // kinematic and dynamic rigid bodies alive
-    b2DynamicTree statics;         // the switched-on static shapes (see addStaticProxy)
+    b2DynamicTree statics;         // the switched-on static shapes that stand still (see treeOf)
+    b2DynamicTree drifting;        // and those that move
+    int driftingShapes = 0;        // the proxies in drifting
     // Characters: their circles in trees of their own, one per layer, the bodies, those whose
     // contacts are due.
     b2DynamicTree trees[kMaxLayers];
@@ -930,7 +971,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
     b->body = nullptr;
     b->alive = false;
     w.freedBodies.push_back(slotOf(id));
-    if (isStatic) w.staticWorldChanged(was);
+    if (isStatic) w.staticWorldChanged(was, b->drifts);
     else w.rigidMoversChanged(-1);
 }
 
@@ -964,6 +1005,7 @@ ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
     s.sensor = desc.sensor;
     s.layer = desc.layer;
     s.isStatic = b->kind == BodyKind::Static;
+    s.drifts = b->drifts;
     const ShapeId sid = handleOf(slot, s.generation);
     b = w.find(id);  // shapes and bodies live in different vectors, but stay safe
 
@@ -993,7 +1035,7 @@ ShapeId PhysicsWorld::addShape(BodyId id, const ShapeDesc& desc) {
     w.wakeAround(b->body);
     if (b->kind == BodyKind::Static) {
         if (b->enabled) w.addStaticProxy(*made);
-        w.staticWorldChanged(w.boxOf(*made));
+        w.staticWorldChanged(w.boxOf(*made), b->drifts);
     }
     return sid;
 }
@@ -1015,7 +1057,7 @@ void PhysicsWorld::removeShape(ShapeId id) {
     }
     b.body->DestroyFixture(f);
     if (b.frozenPosition) w.applyMass(b);
-    if (b.kind == BodyKind::Static) w.staticWorldChanged(was);
+    if (b.kind == BodyKind::Static) w.staticWorldChanged(was, b.drifts);
 }
 
 void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
@@ -1056,7 +1098,7 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
     } else {
         w.removeStaticProxies(*b->body);
     }
-    w.staticWorldChanged(w.boxOf(*b->body));
+    w.staticWorldChanged(w.boxOf(*b->body), b->drifts);
 }
 
 bool PhysicsWorld::isEnabled(BodyId id) const {
@@ -1089,13 +1131,17 @@ void PhysicsWorld::setTransform(BodyId id, glm::vec2 position, float angle) {
         return;
     }
     b2AABB moved = isStatic ? w.boxOf(*b->body) : b2AABB{};
+    const bool wasStill = isStatic && !b->drifts;
+    if (wasStill) w.setDrifting(*b);
+    const b2Vec2 from = b->body->GetPosition();
     // Outside Box2D's broadphase (no rigid body moves), a static body only keeps its transform.
     b->body->SetTransform(toB2(position), angle);
-    if (isStatic) w.moveStaticProxies(*b->body);
+    if (isStatic) w.moveStaticProxies(*b->body, b->body->GetPosition() - from);
     w.wakeAround(b->body);
     if (!isStatic) return;
     moved.Combine(w.boxOf(*b->body));
-    w.staticWorldChanged(moved);
+    // The first move takes the body out of the caches: those that held it look up again.
+    w.staticWorldChanged(moved, !wasStill);
 }
 
 void PhysicsWorld::moveTo(BodyId id, glm::vec2 target) {

@@ -244,6 +244,34 @@ TEST_F(PhysicsWorldTest, AStaticSensorMovedPastStandingCharactersEntersAndLeaves
     EXPECT_EQ(log, (Events{"15: enter 1 2", "26: leave 1 2"}));
 }
 
+// A walker that cached the static shapes around it meets a wall where the wall is now, after it
+// was moved away in one jump or a little at each step (a static body that moves is searched
+// apart from the ones that stand still), and again once it stands still there.
+TEST_F(PhysicsWorldTest, AWallMovedAwayStopsAWalkerWhereItIsNow) {
+    struct Case {
+        const char* name;
+        int slices;  // the wall goes from x = 2 to x = 4 in this many steps
+    };
+    for (const Case& c : {Case{"in one jump", 1}, Case{"a little at each step", 20}}) {
+        SCOPED_TRACE(c.name);
+        world = PhysicsWorld();
+        kind = BodyKind::Character;
+        const BodyId wall = box({2, 0}, {0.5f, 2}, false);
+        const BodyId hero = character({0, 0});
+        walk(hero, {1.0f, 0});  // beside the wall: it is among the shapes the walker keeps at hand
+        for (int i = 1; i <= c.slices; ++i) {
+            world.setTransform(wall, {2.0f + 2.0f * static_cast<float>(i) / static_cast<float>(c.slices), 0}, 0);
+            world.step(kDt);
+        }
+        for (int i = 0; i < 100; ++i) {
+            world.moveTo(hero, world.position(hero) + glm::vec2(0.1f, 0));
+            world.step(kDt);
+        }
+        // The wall's left face is at x = 3.5: the hero (radius 0.3) stops there.
+        EXPECT_NEAR(world.position(hero).x, 3.2f, 1e-3f);
+    }
+}
+
 // A bill being picked up is switched off and shaken about: moved while off, it touches nobody,
 // and wherever it is when something next asks or switches it on is where it was put last.
 TEST_F(PhysicsWorldTest, AStaticBodyMovedWhileSwitchedOffIsWhereItWasPutLast) {
