@@ -143,6 +143,7 @@ void PhysicsSystem::enableCollider(Collider& c) {
         ++o->physicsWatchers_;
         staticColliders_[o].push_back(&c);
     } else {
+        placeStatic(c);  // not followed while switched off
         world_.setEnabled(c.staticBody_, true);
     }
 }
@@ -192,7 +193,13 @@ void PhysicsSystem::freezeBody(Rigidbody& rb) {
 void PhysicsSystem::objectMoved(GameObject& o) { movedStatics_.push_back(&o); }
 
 void PhysicsSystem::syncStatic(Collider& c) {
-    if (!c.staticBody_) return;
+    // Switched off, it touches nothing: it is put where its object is once switched on again (a
+    // bill shaken about as it is picked up is not followed at each step).
+    if (!c.staticBody_ || !world_.isEnabled(c.staticBody_)) return;
+    placeStatic(c);
+}
+
+void PhysicsSystem::placeStatic(Collider& c) {
     const GameObject& o = *c.gameObject();
     const glm::vec3 p = o.position();
     const float a = planeAngleOf(o, c);

@@ -55,7 +55,10 @@ public:
 
 private:
     void deliverEvents();
+    // A standalone collider's body follows its object: each step while switched on, and when
+    // switched on.
     void syncStatic(Collider& c);
+    void placeStatic(Collider& c);
     // The plane angle of a standalone collider's object `o`: worked out again only when the
     // object's world rotation is not bit for bit the one it was last worked out for.
     static float planeAngleOf(const GameObject& o, Collider& c);

@@ -234,6 +234,37 @@ TEST(PhysicsSystemTest, StaticCollidersFollowTheirObjectsAndTheirParents) {
     }
 }
 
+// A static collider switched off is not followed, yet when switched on it is where its object
+// is: moved onto a body while off, it enters it at the next step; moved away, it enters nothing.
+TEST(PhysicsSystemTest, AStaticColliderSwitchedOnIsWhereItsObjectIsNow) {
+    struct Case {
+        const char* name;
+        std::vector<glm::vec3> movesWhileOff;  // a step after each
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"moved onto the walker", {{2, 0, 0}, {0, 0, 0}}, {"enter Walker"}},
+        {"moved over it and away", {{0, 0, 0}, {-5, 0, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        GameObject* pad = w.makeBox("Pad", {5, 0, 0}, {2, 1, 2}, true);
+        auto* log = pad->addComponent<Contacts>();
+        w.makeBody("Walker", {0, 0, 0});
+        w.engine.step(0.02);
+        pad->getComponent<BoxCollider>()->setEnabled(false);
+        for (const glm::vec3& at : c.movesWhileOff) {
+            pad->setPosition(at);
+            w.engine.step(0.02);
+        }
+        ASSERT_TRUE(log->log.empty());
+        pad->getComponent<BoxCollider>()->setEnabled(true);
+        w.engine.step(0.02);
+        EXPECT_EQ(log->log, c.expected);
+    }
+}
+
 }  // namespace
 
 // A static collider follows its object's turns as well as its moves, also when it is moved
