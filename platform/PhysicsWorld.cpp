@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 
 #include <box2d/box2d.h>
 
@@ -17,9 +18,13 @@ constexpr float kFrozenMassScale = 1e6f;
 
 // Two solid shapes closer than this touch (a character pressed against a wall sits at 0).
 constexpr float kTouchSlop = 0.005f;
-// The static shapes near a character are looked up for a box this much larger than it needs,
-// so a walking character asks the broadphase again only every few steps.
-constexpr float kNearbyMargin = 1.0f;
+// The static shapes that stand still are listed per square of the floor this wide, each list
+// holding the shapes within kCellMargin of its square: a character whose search box lies within
+// that reads the list instead of searching, and every character that passes shares it.
+constexpr float kCellSize = 1.0f;
+constexpr float kCellMargin = 0.5f;
+// Squares are counted up to this far from the origin; a search beyond is a search of its own.
+constexpr float kCellReach = 1e6f;
 // Pushes out of overlaps per slice of a move; walls meeting at a corner need two or three.
 constexpr int kResolveIterations = 4;
 // A move is cut into slices no longer than this share of the smallest solid radius.
@@ -104,6 +109,13 @@ struct PhysicsWorld::Impl {
         ShapeId id;
         b2AABB box;
     };
+    // The still static shapes near one square of the floor (see kCellSize): those whose boxes
+    // meet `box`, as of static epoch `epoch` (0: to be searched again).
+    struct Cell {
+        b2AABB box{b2Vec2(0, 0), b2Vec2(0, 0)};
+        std::uint32_t epoch = 0;
+        std::vector<Near> shapes;
+    };
     struct Body {
         std::uint32_t generation = 0;  // of its slot
         b2Body* body = nullptr;  // rigid bodies only
@@ -126,9 +138,9 @@ struct PhysicsWorld::Impl {
         bool enabled = true;
         std::uint32_t rank = 0;  // the order characters were made in
         bool dirty = false;  // listed in dirty: contacts to bring up to date at the next step
-        // Its contacts with what stands still were brought up to date where it stands, and its
-        // cached neighbours still cover that place: until it moves, changes or a static shape
-        // near it does, bringing them up to date again would find them as they are.
+        // Its contacts with what stands still were brought up to date where it stands: until it
+        // moves, changes or a static shape near it does, bringing them up to date again would
+        // find them as they are.
         bool settled = false;
         std::vector<ShapeId> shapes;
         uint16 solidLayers = 0, allLayers = 0;  // of its shapes
@@ -137,12 +149,11 @@ struct PhysicsWorld::Impl {
         // peopledLayers as of treeStamp peopledStamp (0: not worked out yet).
         std::uint32_t peopledStamp = 0;
         uint16 peopled = 0;
-        // Static shapes whose boxes meet nearbyBox, as of static epoch nearbyEpoch (0: none yet).
-        b2AABB nearbyBox{b2Vec2(0, 0), b2Vec2(0, 0)};
-        std::uint32_t nearbyEpoch = 0;
-        std::vector<Near> nearby;
+        // The list of the square it last searched in (see cellFor).
+        const Cell* cell = nullptr;
         // What its last search found within hitsBox; at step hitsStep, when it stood alone
-        // (standsAlone), else 0: its move's search then still holds at the step's pass.
+        // (standsAlone), else 0: its move's search then still holds at the step's pass. Unless
+        // it is listed for the next step, it stands within hitsBox.
         std::vector<ShapeId> hits;
         b2AABB hitsBox{b2Vec2(0, 0), b2Vec2(0, 0)};
         std::uint64_t hitsStep = 0;
@@ -316,11 +327,10 @@ struct PhysicsWorld::Impl {
         body->SetMassData(&md);
     }
 
-    // The static world changed (the layers that meet): every character looks up its
-    // neighbours again and brings its contacts up to date at the next step.
+    // The static world changed (the layers that meet): every square's list is searched again,
+    // and every character brings its contacts up to date at the next step.
     void staticWorldChanged() {
         ++staticEpoch;
-        parked.clear();  // no cache is good any more
         for (BodyId id : characters) {
             Body& c = bodies[slotOf(id)];
             c.settled = false;
@@ -329,48 +339,21 @@ struct PhysicsWorld::Impl {
     }
 
     // A static shape came, went or moved within `box` (where it was and where it is): the
-    // characters whose neighbourhood the box reaches bring their contacts up to date at the
-    // next step, and look their neighbours up again if the shape is one they cache (it does
-    // not drift). Nobody else can touch it or stop touching it.
+    // awake characters it may reach where they stand (their last search's box) bring their
+    // contacts up to date at the next step, and the squares whose lists may hold it are
+    // searched again if it is one they list (it does not drift). Nobody else can touch it or
+    // stop touching it; a switched-off character touches nothing.
     void staticWorldChanged(const b2AABB& box, bool drifts) {
         const b2AABB reach = grow(box, kTouchSlop);
         for (BodyId id : awake) {
             Body& c = bodies[slotOf(id)];
-            if (!b2TestOverlap(c.nearbyBox, reach)) continue;
-            if (!drifts) c.nearbyEpoch = 0;
+            if (!b2TestOverlap(c.hitsBox, reach)) continue;
             c.settled = false;
             markDirty(c, id);
         }
-        // Switched-off characters have no contacts, and cache only the shapes that stand still.
         if (drifts) return;
-        if (parked.empty() || !b2TestOverlap(parkedBox, reach)) return;
-        std::erase_if(parked, [&](BodyId id) {
-            Body& c = bodies[slotOf(id)];
-            if (!b2TestOverlap(c.nearbyBox, reach)) return false;
-            c.nearbyEpoch = 0;
-            c.settled = false;
-            return true;
-        });
-        for (std::size_t i = 0; i < parked.size(); ++i) {
-            const b2AABB& b = bodies[slotOf(parked[i])].nearbyBox;
-            if (i == 0) parkedBox = b;
-            else parkedBox.Combine(b);
-        }
-    }
-
-    // A character switched on joins the awake ones; one switched off leaves them, and is parked
-    // while its cached neighbours are good.
-    void wake(BodyId id) {
-        std::erase(parked, id);  // the parked box may stay larger than it needs: it is a bound
-        awake.push_back(id);
-    }
-    void park(BodyId id) {
-        std::erase(awake, id);
-        const Body& c = bodies[slotOf(id)];
-        if (c.nearbyEpoch != staticEpoch) return;
-        if (parked.empty()) parkedBox = c.nearbyBox;
-        else parkedBox.Combine(c.nearbyBox);
-        parked.push_back(id);
+        for (auto& [key, cell] : cells)
+            if (cell.epoch != 0 && b2TestOverlap(cell.box, reach)) cell.epoch = 0;
     }
 
     // Box2D hands a fixture's user data out only from a non-const fixture; it is only read here.
@@ -404,9 +387,9 @@ struct PhysicsWorld::Impl {
     // proxies only while there are any (rigidMovers).
     //
     // Two trees: `statics` holds the shapes of static bodies that never moved while switched on
-    // (the store's fittings), which the characters cache near them (Body::nearby); `drifting`
+    // (the store's fittings), which are listed by square of the floor (Cell); `drifting`
     // holds those of static bodies that did (a bill flying to the register, and lying there
-    // afterwards), searched afresh by every search, so their moves leave the caches alone. A
+    // afterwards), searched afresh by every search, so their moves leave the lists alone. A
     // body goes over to `drifting` at its first move while switched on, for good.
 
     b2DynamicTree& treeOf(const Shape& s) { return s.drifts ? drifting : statics; }
@@ -610,20 +593,46 @@ struct PhysicsWorld::Impl {
         return box;
     }
 
-    // Brings a character's cached neighbours (the static shapes near it) up to date for `box`.
-    void ensureNearby(Body& c, const b2AABB& box) {
-        if (c.nearbyEpoch != staticEpoch || !contains(c.nearbyBox, box)) lookUpNearby(c, box);
+    // The list of still static shapes that covers `box`: the character's square's, as long as
+    // the box lies within it and it is up to date, else that of the square of the box's centre
+    // (searched when it is not up to date). Null for a box too large for any square.
+    const Cell* cellFor(Body& c, const b2AABB& box) {
+        if (c.cell && c.cell->epoch == staticEpoch && contains(c.cell->box, box)) return c.cell;
+        return c.cell = findCell(box);
     }
-    // Kept out of line: most steps find the cache good, and the walk through every character's
-    // gathering should not pay for the query's setup.
-    [[gnu::noinline]] void lookUpNearby(Body& c, const b2AABB& box) {
-        c.nearbyBox = grow(box, kNearbyMargin);
-        c.nearbyEpoch = staticEpoch;
+    // Kept out of line: most moves stay within their square.
+    [[gnu::noinline]] const Cell* findCell(const b2AABB& box) {
+        const b2Vec2 mid = box.GetCenter();
+        if (!(std::abs(mid.x) < kCellReach && std::abs(mid.y) < kCellReach)) return nullptr;
+        const auto ix = static_cast<std::int32_t>(std::floor(mid.x / kCellSize));
+        const auto iy = static_cast<std::int32_t>(std::floor(mid.y / kCellSize));
+        Cell& cell = cells[static_cast<std::uint64_t>(static_cast<std::uint32_t>(ix)) << 32 | static_cast<std::uint32_t>(iy)];
+        if (cell.epoch != staticEpoch) {
+            const b2Vec2 low(static_cast<float>(ix) * kCellSize, static_cast<float>(iy) * kCellSize);
+            cell.box = grow({low, low + b2Vec2(kCellSize, kCellSize)}, kCellMargin);
+            cell.epoch = staticEpoch;
+            cell.shapes.clear();
+            scratch.clear();
+            TreeCollector collect{&scratch, &statics};
+            statics.Query(&collect, cell.box);
+            for (ShapeId id : scratch) cell.shapes.push_back({id, shapes[slotOf(id)].box});
+        }
+        return contains(cell.box, box) ? &cell : nullptr;
+    }
+
+    // Appends the still static shapes whose boxes overlap `box`.
+    void stillNear(Body& c, const b2AABB& box, std::vector<ShapeId>& out) {
+        if (const Cell* cell = cellFor(c, box)) {
+            for (const Near& n : cell->shapes)
+                if (b2TestOverlap(n.box, box)) out.push_back(n.id);
+            return;
+        }
+        // Larger than a square's reach (a long move in one step): searched on its own.
         scratch.clear();
         TreeCollector collect{&scratch, &statics};
-        statics.Query(&collect, c.nearbyBox);
-        c.nearby.clear();
-        for (ShapeId id : scratch) c.nearby.push_back({id, shapes[slotOf(id)].box});
+        statics.Query(&collect, box);
+        for (ShapeId id : scratch)
+            if (b2TestOverlap(shapes[slotOf(id)].box, box)) out.push_back(id);
     }
 
     // Appends the shapes that are not static and not cached, which `box` may meet: of rigid
@@ -649,14 +658,12 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // Fills the character's hits with what it may meet within `box`: the cached neighbours
-    // whose boxes overlap it, the drifting static shapes, and the others.
+    // Fills the character's hits with what it may meet within `box`: the static shapes whose
+    // boxes overlap it, still and drifting, and the others.
     void gather(Body& c, BodyId id, const b2AABB& box) {
-        ensureNearby(c, box);
         std::vector<ShapeId>& hits = c.hits;
         hits.clear();
-        for (const Near& n : c.nearby)
-            if (b2TestOverlap(n.box, box)) hits.push_back(n.id);
+        stillNear(c, box, hits);
         driftingNear(box, hits);
         others(c, id, box, hits);
         c.hitsBox = box;
@@ -686,8 +693,8 @@ struct PhysicsWorld::Impl {
         if (pos == start) return;
         c.settled = false;
         moveProxies(c, pos - start);
-        // Nothing on its way and no contact before: where it stands it touches nothing either,
-        // and its cached neighbours cover the place. Nothing to bring up to date.
+        // Nothing on its way and no contact before: where it stands (within its sweep) it
+        // touches nothing either. Nothing to bring up to date.
         if (hits.empty() && alone && touchesNothing(c)) {
             c.settled = true;
             return;
@@ -896,11 +903,9 @@ struct PhysicsWorld::Impl {
     int treeShapes[kMaxLayers] = {};  // the proxies in each
     std::vector<BodyId> characters;  // in the order they were made
     std::vector<BodyId> awake;       // the enabled ones
-    // Switched-off characters whose cached neighbours are still good, and a box around their
-    // neighbourhoods: a static change far from all of them (the customers waiting in the pool)
-    // costs one test.
-    std::vector<BodyId> parked;
-    b2AABB parkedBox{b2Vec2(0, 0), b2Vec2(0, 0)};
+    // The lists of still static shapes by square of the floor, made as characters come to them
+    // (never erased: a character keeps a pointer to its square's).
+    std::unordered_map<std::uint64_t, Cell> cells;
     std::uint32_t nextRank = 0;
     std::vector<BodyId> dirty;
     uint16 characterLayers = 0;  // layers that character shapes have been on
@@ -956,7 +961,6 @@ void PhysicsWorld::destroyBody(BodyId id) {
         b->shapes.clear();
         std::erase(w.characters, id);
         if (b->enabled) std::erase(w.awake, id);
-        else std::erase(w.parked, id);
         b->alive = false;
         w.freedBodies.push_back(slotOf(id));
         return;
@@ -1076,10 +1080,10 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
             }
         }
         if (enabled) {
-            w.wake(id);
+            w.awake.push_back(id);
             w.markDirty(*b, id);
         } else {
-            w.park(id);
+            std::erase(w.awake, id);
         }
         return;
     }

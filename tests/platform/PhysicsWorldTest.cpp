@@ -272,6 +272,38 @@ TEST_F(PhysicsWorldTest, AWallMovedAwayStopsAWalkerWhereItIsNow) {
     }
 }
 
+// The store's still shapes are kept at hand per place, for whoever passes: a wall that comes,
+// goes or is switched off where a walker has been is met (or not) as it is now.
+TEST_F(PhysicsWorldTest, AWalkerMeetsTheStillShapesWhereItWasAsTheyAreNow) {
+    struct Case {
+        const char* name;
+        bool wallFirst;  // a wall from x = 2.1 to 3.1 before the first walk
+        std::function<void(PhysicsWorld&, BodyId wall)> change;  // after the first walk
+        float stopsAt;
+    };
+    const Case cases[] = {
+        {"a wall made", false, [](PhysicsWorld& w, BodyId) { addBox(w, {2.6f, 0}, {0.5f, 2}, false); }, 1.8f},
+        {"the wall destroyed", true, [](PhysicsWorld& w, BodyId wall) { w.destroyBody(wall); }, 4.0f},
+        {"the wall switched off", true, [](PhysicsWorld& w, BodyId wall) { w.setEnabled(wall, false); }, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world = PhysicsWorld();
+        kind = BodyKind::Character;
+        const BodyId wall = c.wallFirst ? box({2.6f, 0}, {0.5f, 2}, false) : 0;
+        const BodyId hero = character({0, 0});
+        walk(hero, {1.6f, 0});  // near where the wall is or will be
+        walk(hero, {0, 0});
+        c.change(world, wall);
+        world.step(kDt);
+        for (int i = 0; i < 40; ++i) {
+            world.moveTo(hero, {std::min(world.position(hero).x + 0.1f, 4.0f), 0});
+            world.step(kDt);
+        }
+        EXPECT_NEAR(world.position(hero).x, c.stopsAt, 1e-3f);
+    }
+}
+
 // A bill being picked up is switched off and shaken about: moved while off, it touches nobody,
 // and wherever it is when something next asks or switches it on is where it was put last.
 TEST_F(PhysicsWorldTest, AStaticBodyMovedWhileSwitchedOffIsWhereItWasPutLast) {
