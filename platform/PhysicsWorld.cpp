@@ -343,17 +343,27 @@ struct PhysicsWorld::Impl {
     // contacts up to date at the next step, and the squares whose lists may hold it are
     // searched again if it is one they list (it does not drift). Nobody else can touch it or
     // stop touching it; a switched-off character touches nothing.
+    // A drifting shape's changes are gathered into one box until the next step, which looks for
+    // the characters they reach once (bills fly a few at a time, and move at every step).
     void staticWorldChanged(const b2AABB& box, bool drifts) {
         const b2AABB reach = grow(box, kTouchSlop);
+        if (drifts) {
+            if (drifted) driftBox.Combine(reach);
+            else driftBox = reach;
+            drifted = true;
+            return;
+        }
+        unsettleWithin(reach);
+        for (auto& [key, cell] : cells)
+            if (cell.epoch != 0 && b2TestOverlap(cell.box, reach)) cell.epoch = 0;
+    }
+    void unsettleWithin(const b2AABB& reach) {
         for (BodyId id : awake) {
             Body& c = bodies[slotOf(id)];
             if (!b2TestOverlap(c.hitsBox, reach)) continue;
             c.settled = false;
             markDirty(c, id);
         }
-        if (drifts) return;
-        for (auto& [key, cell] : cells)
-            if (cell.epoch != 0 && b2TestOverlap(cell.box, reach)) cell.epoch = 0;
     }
 
     // Box2D hands a fixture's user data out only from a non-const fixture; it is only read here.
@@ -906,6 +916,9 @@ struct PhysicsWorld::Impl {
     // The lists of still static shapes by square of the floor, made as characters come to them
     // (never erased: a character keeps a pointer to its square's).
     std::unordered_map<std::uint64_t, Cell> cells;
+    // Where drifting shapes came, went or moved since the last step (if drifted).
+    bool drifted = false;
+    b2AABB driftBox{b2Vec2(0, 0), b2Vec2(0, 0)};
     std::uint32_t nextRank = 0;
     std::vector<BodyId> dirty;
     uint16 characterLayers = 0;  // layers that character shapes have been on
@@ -1235,6 +1248,10 @@ void PhysicsWorld::step(float dt) {
     Impl& w = *impl_;
     const float invDt = 1.0f / dt;
     ++w.stepCount;
+    if (w.drifted) {
+        w.drifted = false;
+        w.unsettleWithin(w.driftBox);
+    }
 
     if (w.rigidMovers > 0) {
         for (BodyId id : w.movers) {
