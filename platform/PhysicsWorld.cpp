@@ -146,6 +146,7 @@ struct PhysicsWorld::Impl {
         uint16 solidLayers = 0, allLayers = 0;  // of its shapes
         uint16 reach = 0;                       // the layers its shapes meet
         float minRadius = 0;                    // of its solid shapes
+        b2AABB ownBox{b2Vec2(0, 0), b2Vec2(0, 0)};  // around its origin and shapes, unturned
         // peopledLayers as of treeStamp peopledStamp (0: not worked out yet).
         std::uint32_t peopledStamp = 0;
         uint16 peopled = 0;
@@ -594,7 +595,10 @@ struct PhysicsWorld::Impl {
     }
 
     // The box around every shape of a character at `at`.
+    // Unturned (as the store's characters always are), that is its own box moved to `at`; the
+    // box only says where to look, so the rounding of either way will do.
     b2AABB boxOf(const Body& c, b2Vec2 at) const {
+        if (c.angle == 0) return {at + c.ownBox.lowerBound, at + c.ownBox.upperBound};
         b2AABB box{{at.x, at.y}, {at.x, at.y}};
         for (ShapeId id : c.shapes) {
             const Shape& s = shapes[slotOf(id)];
@@ -834,12 +838,14 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // The layers and smallest solid radius of a character, after its shapes changed.
+    // The layers, smallest solid radius and own box of a character, after its shapes changed.
     void describe(Body& c) {
         c.solidLayers = c.allLayers = 0;
         c.minRadius = std::numeric_limits<float>::max();
+        c.ownBox = {b2Vec2(0, 0), b2Vec2(0, 0)};
         for (ShapeId sid : c.shapes) {
             const Shape& s = shapes[slotOf(sid)];
+            c.ownBox.Combine(circleBox(s.offset, s.radius));
             const auto bit = static_cast<uint16>(1u << s.layer);
             c.allLayers |= bit;
             if (s.sensor) continue;

@@ -304,6 +304,25 @@ TEST_F(PhysicsWorldTest, AWalkerMeetsTheStillShapesWhereItWasAsTheyAreNow) {
     }
 }
 
+// A shape added to a character reaches as far as it is large: moved a little, its wider circle
+// enters a sensor the first one was far from.
+TEST_F(PhysicsWorldTest, ACharactersShapeAddedLaterReachesAsFarAsItIsLarge) {
+    kind = BodyKind::Character;
+    box({1.5f, 0}, {0.5f, 0.5f}, true);  // from x = 1
+    const BodyId hero = character({0, 0});
+    world.step(kDt);
+    ShapeDesc wide;
+    wide.type = ShapeDesc::Type::Circle;
+    wide.radius = 0.8f;
+    wide.user = 5;
+    ASSERT_NE(world.addShape(hero, wide), 0u);
+    world.step(kDt);
+    ASSERT_EQ(drain(), Events{});
+    world.moveTo(hero, {0.3f, 0});
+    world.step(kDt);
+    EXPECT_EQ(drain(), (Events{"enter 1 5"}));
+}
+
 // A bill being picked up is switched off and shaken about: moved while off, it touches nobody,
 // and wherever it is when something next asks or switches it on is where it was put last.
 TEST_F(PhysicsWorldTest, AStaticBodyMovedWhileSwitchedOffIsWhereItWasPutLast) {
