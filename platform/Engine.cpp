@@ -403,7 +403,10 @@ void Engine::step(double dt) {
         Engine& engine;
         ~FrameEnd() {
             engine.stepping_ = false;
-            if (std::exchange(engine.flushAsked_, false)) engine.prefs_->flush();
+            if (engine.flushDue_ <= engine.clock_.frameTime) {
+                engine.flushDue_ = std::numeric_limits<double>::infinity();
+                engine.prefs_->flush();
+            }
         }
     } frameEnd{*this};
     stepping_ = true;
@@ -447,10 +450,7 @@ void Engine::step(double dt) {
     flushAsked();                                  // 10
 }
 
-void Engine::flushPrefs() {
-    if (stepping_) flushAsked_ = true;
-    else prefs_->flush();
-}
+void Engine::flushPrefs() { flushPrefsWithin(0.0); }
 
 void Engine::flushPrefsWithin(double seconds) {
     if (stepping_) flushDue_ = std::min(flushDue_, clock_.frameTime + seconds);
@@ -460,10 +460,9 @@ void Engine::flushPrefsWithin(double seconds) {
 void Engine::flushAsked() {
     // The frame's one flush, which carries the saves that could wait too; a failed one is
     // retried on the next frame and then once every kFlushRetrySeconds, until one goes through.
-    const bool waitedEnough = clock_.frameTime + kTimeEpsilon >= flushDue_;
-    if (flushAsked_ || waitedEnough) {
+    if (clock_.frameTime + kTimeEpsilon >= flushDue_) {
         flushDue_ = std::numeric_limits<double>::infinity();
-        if (std::exchange(flushAsked_, false) || prefs_->hasPendingChanges()) prefs_->flush();
+        prefs_->flush();
         return;
     }
     if (prefs_->lastError().empty() || !prefs_->hasPendingChanges()) return;

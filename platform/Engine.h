@@ -211,8 +211,9 @@ private:
     int targetFrameRate_ = -1;
     bool quit_ = false;
     bool stepping_ = false;    // inside step(): a flush asked for waits for the frame's end
-    bool flushAsked_ = false;
-    double flushDue_ = std::numeric_limits<double>::infinity();  // a save that may wait, at the latest
+    // The frame time by whose end the saves asked for must be flushed (this frame's, for
+    // flushPrefs); infinity when none waits.
+    double flushDue_ = std::numeric_limits<double>::infinity();
     double nextFlushRetry_ = 0;
     // The frames since the frame length last changed: frame time is counted, not summed.
     double runStart_ = 0, runDt_ = -1;
