@@ -20,14 +20,38 @@ struct Stand {
     std::array<int, 5> placed{};  // what a tally counts in its slots, by kind
 };
 
-// The marks of a look: the player, and the employee and the shelf where they are shown.
-void markShown(MarkTable<Stand>& marks, GameObject* me, GameObject* employee, GameObject* shelf, Stand& stand) {
-    marks.reset();
-    marks.of(me)->character = true;
-    if (employee) marks.of(employee)->character = true;
-    if (shelf) marks.of(shelf)->station = &stand;
-    marks.settle(me);
-}
+// A shelf with a slot, an employee and the player with their stacks, all three marked.
+struct Store {
+    GameObject* shelf;
+    GameObject* slot;
+    GameObject* employee;
+    GameObject* back;
+    GameObject* me;
+    GameObject* hands;
+    MarkTable<Stand> marks;
+
+    explicit Store(Engine& engine)
+        : shelf(engine.createObject("Shelf")),
+          slot(engine.createObject("Slot", engine.createObject("Active", shelf))),
+          employee(engine.createObject("Employee")),
+          back(engine.createObject("ItemParent", employee)),
+          me(engine.createObject("Player")),
+          hands(engine.createObject("ItemParent", me)) {
+        marks.clear();
+        marks.add(shelf);
+        marks.add(employee);
+        marks.add(me);
+    }
+
+    // The marks of a look: the player, and the employee and the shelf when they are shown.
+    void show(bool employeeShown, bool shelfShown, Stand& stand) {
+        marks.reset();
+        marks.of(me)->character = true;
+        if (employeeShown) marks.of(employee)->character = true;
+        if (shelfShown) marks.of(shelf)->station = &stand;
+        marks.settle(me);
+    }
+};
 
 }  // namespace
 
@@ -35,23 +59,14 @@ void markShown(MarkTable<Stand>& marks, GameObject* me, GameObject* employee, Ga
 // marks read otherwise; each look it says what a fresh walk would.
 TEST(LookMarks, AKeptWalkGivesWayWhenTheThingOrWhatIsAboveItMovesOrTheMarksChange) {
     Engine engine;
-    GameObject* shelf = engine.createObject("Shelf");
-    GameObject* slot = engine.createObject("Slot", engine.createObject("Active", shelf));
+    Store store(engine);
+    auto& [shelf, slot, employee, back, me, hands, marks] = store;
     GameObject* deep = slot;
     for (int i = 0; i < 8; ++i) deep = engine.createObject("Nested", deep);
-    GameObject* employee = engine.createObject("Employee");
-    GameObject* back = engine.createObject("ItemParent", employee);
-    GameObject* me = engine.createObject("Player");
-    GameObject* hands = engine.createObject("ItemParent", me);
     GameObject* pool = engine.createObject("PooledItems");
     GameObject* thing = engine.createObject("ComicBook", slot);
 
     Stand comics{"comics"};
-    MarkTable<Stand> marks;
-    marks.clear();
-    marks.add(shelf);
-    marks.add(employee);
-    marks.add(me);
     Perch<Stand> kept;
 
     struct Step {
@@ -78,7 +93,7 @@ TEST(LookMarks, AKeptWalkGivesWayWhenTheThingOrWhatIsAboveItMovesOrTheMarksChang
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        markShown(marks, me, step.employeeShown ? employee : nullptr, step.shelfShown ? shelf : nullptr, comics);
+        store.show(step.employeeShown, step.shelfShown, comics);
 
         kept.update(thing, me, marks);
         EXPECT_EQ(kept.carried, step.carried);
@@ -97,12 +112,8 @@ TEST(LookMarks, AKeptWalkGivesWayWhenTheThingOrWhatIsAboveItMovesOrTheMarksChang
 // whose stamp watches moved.
 TEST(LookMarks, AKeptTallyCountsWhatAFreshCountWould) {
     Engine engine;
-    GameObject* shelf = engine.createObject("Shelf");
-    GameObject* slot = engine.createObject("Slot", engine.createObject("Active", shelf));
-    GameObject* employee = engine.createObject("Employee");
-    GameObject* back = engine.createObject("ItemParent", employee);
-    GameObject* me = engine.createObject("Player");
-    GameObject* hands = engine.createObject("ItemParent", me);
+    Store store(engine);
+    auto& [shelf, slot, employee, back, me, hands, marks] = store;
     GameObject* floor = engine.createObject("Floor");
     GameObject* a = engine.createObject("ComicA", slot);
     GameObject* b = engine.createObject("ComicB", slot);
@@ -111,11 +122,6 @@ TEST(LookMarks, AKeptTallyCountsWhatAFreshCountWould) {
 
     std::vector<Stand> stands{{"comics"}};
     Stand& comics = stands[0];
-    MarkTable<Stand> marks;
-    marks.clear();
-    marks.add(shelf);
-    marks.add(employee);
-    marks.add(me);
     Tally<Stand, 5> kept;
     kept.take(things);
     StampShares shares;
@@ -145,7 +151,7 @@ TEST(LookMarks, AKeptTallyCountsWhatAFreshCountWould) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        markShown(marks, me, step.employeeShown ? employee : nullptr, step.shelfShown ? shelf : nullptr, comics);
+        store.show(step.employeeShown, step.shelfShown, comics);
 
         kept.update(stands, me, marks, &shares, shares.moved(engine));
         shares.note(engine);
