@@ -481,6 +481,13 @@ TEST_F(PhysicsWorldTest, ContactsComeInTheOrderOfTheCharactersAndTheShapeIds) {
             return b;
         }
         BodyId walker(glm::vec2 at, uint64_t user) { return addCharacter(w, at, user, nullptr, BodyKind::Character); }
+        // Three overlapping sensors around the origin, made right, left, centre; their users out
+        // of the order they were made in.
+        void threeAroundTheOrigin() {
+            sensor({1.2f, 0}, 30, {1.5f, 1});
+            sensor({-1.2f, 0}, 10, {1.5f, 1});
+            sensor({0, 0}, 20);
+        }
     };
     struct Case {
         const char* name;
@@ -490,10 +497,7 @@ TEST_F(PhysicsWorldTest, ContactsComeInTheOrderOfTheCharactersAndTheShapeIds) {
     const Case cases[] = {
         {"teleported into and out of three sensors",
          [](World& t) {
-             // Around the origin, made right, left, centre; users out of the order made.
-             t.sensor({1.2f, 0}, 30, {1.5f, 1});
-             t.sensor({-1.2f, 0}, 10, {1.5f, 1});
-             t.sensor({0, 0}, 20);
+             t.threeAroundTheOrigin();
              const BodyId h = t.walker({0, 8}, kHeroUser);
              t.w.step(kDt);
              t.w.setTransform(h, {0, 0}, 0);
@@ -537,9 +541,7 @@ TEST_F(PhysicsWorldTest, ContactsComeInTheOrderOfTheCharactersAndTheShapeIds) {
          {"enter 1 2", "enter 1 3"}},
         {"switched off inside three sensors: at once",
          [](World& t) {
-             t.sensor({1.2f, 0}, 30, {1.5f, 1});
-             t.sensor({-1.2f, 0}, 10, {1.5f, 1});
-             t.sensor({0, 0}, 20);
+             t.threeAroundTheOrigin();
              const BodyId h = t.walker({0, 0}, kHeroUser);
              t.w.step(kDt);
              t.w.clearEvents();
