@@ -53,6 +53,21 @@ protected:
         engine.goLive(roots);
         return roots;
     }
+    // A root A over B over C, and a second root D: the tree the stamp and shown-change tables
+    // change step by step.
+    struct Tree {
+        GameObject* a;
+        GameObject* b;
+        GameObject* c;
+        GameObject* d;
+    };
+    Tree makeTree() {
+        GameObject* a = engine.createObject("A");
+        GameObject* b = engine.createObject("B", a);
+        GameObject* c = engine.createObject("C", b);
+        return {a, b, c, engine.createObject("D")};
+    }
+
     // The log since the last call.
     std::vector<std::string> take() {
         auto out = log;
@@ -391,11 +406,8 @@ TEST_F(EngineTest, WorldPositionsUnderAPlainParentAreTheFullProductsBitForBit) {
 // hierarchy stamp, is never stale: whatever changes any of them, for the object itself or from
 // above, moves its stamp. Moves and turns leave it, so it can be kept across frames.
 TEST_F(EngineTest, AHierarchyStampMovesWithEveryChangeOfActivityOrParentsAbove) {
-    GameObject* a = engine.createObject("A");
-    GameObject* b = engine.createObject("B", a);
-    GameObject* c = engine.createObject("C", b);
+    const auto [a, b, c, d] = makeTree();
     GameObject* hidden = engine.createObject("Hidden", b, false);
-    GameObject* d = engine.createObject("D");
     const std::vector<GameObject*> all{a, b, c, hidden, d};
     Recorder* onB = b->addComponent<Recorder>();
     c->addComponent<Recorder>();
@@ -457,10 +469,7 @@ TEST_F(EngineTest, AHierarchyStampMovesWithEveryChangeOfActivityOrParentsAbove) 
 // a reading the scene would no longer give: which objects live, whether each is active, under
 // which objects, and whether each component is active and enabled.
 TEST_F(EngineTest, TheCountOfShownChangesMovesWithEverythingThatChangesWhatIsShown) {
-    GameObject* a = engine.createObject("A");
-    GameObject* b = engine.createObject("B", a);
-    GameObject* c = engine.createObject("C", b);
-    GameObject* d = engine.createObject("D");
+    const auto [a, b, c, d] = makeTree();
     Recorder* onB = b->addComponent<Recorder>();
     Recorder* onC = c->addComponent<Recorder>();
     engine.step();
@@ -514,10 +523,7 @@ TEST_F(EngineTest, TheCountOfShownChangesMovesWithEverythingThatChangesWhatIsSho
 // A watch's count stays only while every object under it keeps its stamp, whether the change is
 // its own or comes from above; changes to objects under no watch, or under another, leave it.
 TEST_F(EngineTest, AStampWatchCountsTheStampsOfItsObjectsOnly) {
-    GameObject* a = engine.createObject("A");
-    GameObject* b = engine.createObject("B", a);
-    GameObject* c = engine.createObject("C", b);
-    GameObject* d = engine.createObject("D");
+    const auto [a, b, c, d] = makeTree();
     Recorder* onC = c->addComponent<Recorder>();
     const int leaves = engine.newStampWatch(), middle = engine.newStampWatch();
     ASSERT_GE(leaves, 0);
